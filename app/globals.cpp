@@ -1,0 +1,31 @@
+#include "globals.h"
+
+#include <gdiplus.h>
+
+#include "plugin_wrapper.h"
+#include "run_stats.h"
+
+int32_t StopFlag = 0;
+PluginWrapper* Plugin = nullptr;
+RunStatsRecord* RunStats = nullptr;
+HWND EmulatorWindow = nullptr;
+int32_t TickCount = 0;
+ULONG_PTR GdiplusToken = 0;
+
+void CreateGlobals() {
+    Plugin = new PluginWrapper();
+    RunStats = new RunStatsRecord();
+}
+
+void DestroyGlobals() {
+    delete Plugin;
+    Plugin = nullptr;
+    delete RunStats;
+    RunStats = nullptr;
+}
+
+void StartGdiplus() {
+    if (GdiplusToken) return;
+    Gdiplus::GdiplusStartupInput input;  // version 1, no callback, background thread, codecs
+    Gdiplus::GdiplusStartup(&GdiplusToken, &input, nullptr);
+}

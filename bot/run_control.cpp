@@ -1,0 +1,59 @@
+#include "run_control.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "globals.h"
+#include "main_window.h"
+#include "plugin_wrapper.h"
+#include "program.h"
+#include "text.h"
+
+const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=tm2026";
+
+namespace {
+
+constexpr char kEmulatorTitle[] = "夜神模拟器";
+
+void ShellOpen(const std::string& address) {
+    ShellExecuteW(nullptr, L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+void (*OpenWebPage)(const std::string& address) = ShellOpen;
+
+void OnGoStopClicked() {
+    OpenWebPage(kAdvertisingPage);
+    if (MainWindow.Caption(SuperButton1) == "GO!") {
+        StopFlag = 0;
+        if (!StartRun()) return;
+        MainWindow.SetTimerPeriod(Loop, 1);
+        MainWindow.SetTimerPeriod(Timer1, 10000);
+        MainWindow.SetCaption(SuperButton1, "STOP!");
+    } else if (MainWindow.Caption(SuperButton1) == "STOP!") {
+        MainWindow.SetCaption(SuperButton1, "GO!");
+        StopFlag = 1;
+        MainWindow.SetTimerPeriod(Loop, 0);
+        MainWindow.SetTimerPeriod(Timer1, 0);
+    }
+}
+
+bool StartRun() {
+    EmulatorWindow = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
+    // A handle below 1, taken as a signed 32-bit number, counts as not found.
+    if (static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow)) < 1) {
+        ShowMessage("没有找到安卓模拟器窗口。", MB_ICONINFORMATION);
+        return false;
+    }
+    if (Plugin->CreatePlugin(ProgramDirectory() + "\\Bin\\core.dll") == 0) {
+        ShowMessage("插件创建失败。", MB_ICONERROR);
+        return false;
+    }
+    int32_t hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow));
+    if (Plugin->BindWindow(hwnd, "gdi2", "windows", "windows", 0) < 1) {
+        ShowMessage("窗口绑定失败。", MB_ICONERROR);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// An encoded picture (PNG, JPEG, ...) decoded by GDI+ from bytes held in memory. The
+// stream and its memory stay alive with the image, since GDI+ may read them again.
+#include <windows.h>
+
+#include <cstddef>
+#include <span>
+
+#include "scoped.h"
+
+namespace Gdiplus { class GpImage; }
+
+class Picture {
+public:
+    Picture() = default;
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool Load(std::span<const std::byte> bytes);
+    bool LoadResource(int rcdataId);
+    bool IsLoaded() const { return image_ != nullptr; }
+    UINT Width() const;
+    UINT Height() const;
+    // Draws the picture into (x, y, width, height) of the DC, scaling it to fit that size.
+    void Draw(HDC dc, int x, int y, int width, int height) const;
+
+private:
+    ComPtr<IStream> stream_;
+    Gdiplus::GpImage* image_ = nullptr;
+};
+
+// The bytes of an RCDATA resource of the executable; empty when there is none.
+std::span<const std::byte> ResourceBytes(int rcdataId);

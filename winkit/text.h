@@ -1,0 +1,13 @@
+#pragma once
+// The program keeps text as UTF-8; Win32 and COM see UTF-16.
+#include <windows.h>
+
+#include <string>
+
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const wchar_t* utf16, int length = -1);
+inline std::string Narrow(const std::wstring& utf16) {
+    return Narrow(utf16.c_str(), static_cast<int>(utf16.size()));
+}
+// A new BSTR for a UTF-8 text; the caller frees it.
+BSTR NewBstr(const std::string& utf8);
