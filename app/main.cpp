@@ -1,18 +1,12 @@
 // Entry of TarnholdMoney.
 #include <windows.h>
 
-#include "globals.h"
-#include "main_window.h"
 #include "program.h"
+#include "startup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    InitToolkit();
-    CreateGlobals();
-    SetExitCallback(DestroyGlobals);
-    // Module initialisers, in this order: GDI+ first, then the image-window module.
-    StartGdiplus();
-    if (!LoadMainWindow()) {
-        MessageBoxW(nullptr, L"无法创建主窗口。", L"信息：", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    if (!StartProgram()) {
+        ShowMessage("无法创建主窗口。", MB_ICONERROR);
         EndProgram(1);
     }
     RunMessageLoop();

@@ -23,3 +23,26 @@ function(tm_add_test name)
   # Windows tests are listed when ctest runs, inside the display session.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${arg_TIMEOUT})
 endfunction()
+
+# tm_embed_typelib(target idl): widl makes a type library, a C++ header and the GUIDs
+# from the IDL; the target gets all three, with the library as its TYPELIB resource 1.
+function(tm_embed_typelib target idl)
+  get_filename_component(idl ${idl} ABSOLUTE)
+  get_filename_component(base ${idl} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${base})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(bits -m64)
+  else()
+    set(bits -m32)
+  endif()
+  add_custom_command(
+    OUTPUT ${out}.tlb ${out}.h ${out}_i.c
+    COMMAND ${TM_WIDL} ${bits} -I/usr/include/wine/wine/windows -L /usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+            -t -T ${out}.tlb -h -H ${out}.h -u -U ${out}_i.c ${idl}
+    DEPENDS ${idl}
+    COMMENT "widl ${base}.idl")
+  file(WRITE ${out}_tlb.rc "1 TYPELIB \"${out}.tlb\"\n")
+  set_source_files_properties(${out}_tlb.rc PROPERTIES OBJECT_DEPENDS ${out}.tlb)
+  target_sources(${target} PRIVATE ${out}_i.c ${out}.h ${out}_tlb.rc)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -183,6 +183,8 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(state->font.Get());
         case WM_PAINT:
             Paint(hwnd, *state);
             return 0;

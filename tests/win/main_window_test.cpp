@@ -1,0 +1,180 @@
+// The main window as a person sees it, loaded in this process as the program does.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "main_window.h"
+#include "screen.h"
+#include "startup.h"
+#include "text.h"
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(8, 148, 206);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class MainWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartProgram());
+        PumpFor(300);
+    }
+    static HWND Main() { return MainWindow.Handle(); }
+};
+
+std::string ClassOf(HWND hwnd) {
+    wchar_t name[64];
+    return Narrow(name, GetClassNameW(hwnd, name, 64));
+}
+
+std::string TextOf(HWND hwnd) {
+    wchar_t text[256];
+    return Narrow(text, GetWindowTextW(hwnd, text, 256));
+}
+
+// The control's rectangle in its parent's client coordinates.
+RECT PlaceOf(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(MainWindowTest, IsFramelessCentredAndInTheTaskbar) {
+    LONG style = GetWindowLongW(Main(), GWL_STYLE);
+    LONG exStyle = GetWindowLongW(Main(), GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+    EXPECT_FALSE(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    EXPECT_EQ(TextOf(Main()), "");
+
+    RECT r;
+    GetWindowRect(Main(), &r);
+    int left = (GetSystemMetrics(SM_CXSCREEN) - 452) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 260) / 2;
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right - r.left, 452);
+    EXPECT_EQ(r.bottom - r.top, 260);
+    GetClientRect(Main(), &r);
+    EXPECT_EQ(r.right, 452);
+    EXPECT_EQ(r.bottom, 260);
+}
+
+struct ExpectedControl {
+    Ctl id;
+    const char* windowClass;
+    HWND (*parent)();
+    int x, y, width, height;
+    const char* text;
+    int fontPixels;
+    bool bold;
+};
+
+HWND MainHandle() { return MainWindow.Handle(); }
+HWND GoFrame() { return MainWindow.Control(ShapeBox2); }
+HWND AvatarRing() { return MainWindow.Control(ShapeBox1); }
+
+const ExpectedControl kExpected[] = {
+    {PictureButton2, "Button", MainHandle, 377, 0, 33, 23, "", 0, false},
+    {PictureButton1, "Button", MainHandle, 411, 0, 33, 23, "", 0, false},
+    {PictureBox2, "TarnholdMoney.PictureBox", MainHandle, 156, 64, 24, 24, "", 0, false},
+    {Label15, "TarnholdMoney.Label", MainHandle, 183, 71, 241, 49,
+     "掌握知识不是为了争论不休，不是为了藐视别人，不是为利益、荣誉、权力或者达到某种目的，而是为了用于生活。", 12, false},
+    {SuperButton1, "TarnholdMoney.SuperButton", GoFrame, 1, 1, 80, 26, "GO!", 16, true},
+    {ShapeBox2, "TarnholdMoney.ShapeBox", MainHandle, 344, 136, 82, 28, "", 0, false},
+    {Label14, "TarnholdMoney.Label", MainHandle, 176, 40, 112, 16, "TarnholdMoney", 14, true},
+    {PictureBox1, "TarnholdMoney.PictureBox", AvatarRing, 7, 7, 96, 96, "", 0, false},
+    {ShapeBox1, "TarnholdMoney.ShapeBox", MainHandle, 25, 30, 110, 110, "", 0, false},
+    {Label13, "TarnholdMoney.Label", MainHandle, 310, 200, 72, 24, "0", 24, true},
+    {Label12, "TarnholdMoney.Label", MainHandle, 163, 200, 64, 24, "0", 24, true},
+    {Label11, "TarnholdMoney.Label", MainHandle, 12, 200, 72, 24, "0", 24, true},
+    {Label10, "TarnholdMoney.Label", MainHandle, 386, 208, 24, 16, "分钟", 10, true},
+    {Label9, "TarnholdMoney.Label", MainHandle, 232, 208, 24, 16, "金币", 10, true},
+    {Label8, "TarnholdMoney.Label", MainHandle, 88, 208, 16, 16, "局", 10, true},
+    {Label7, "TarnholdMoney.Label", MainHandle, 344, 224, 64, 24, "总体用时", 14, true},
+    {Label6, "TarnholdMoney.Label", MainHandle, 192, 224, 64, 24, "预计收入", 14, true},
+    {Label5, "TarnholdMoney.Label", MainHandle, 40, 224, 64, 24, "已经完成", 14, true},
+    {Label4, "TarnholdMoney.Label", MainHandle, 302, 180, 150, 80, "", 0, false},
+    {Label3, "TarnholdMoney.Label", MainHandle, 151, 180, 150, 80, "", 0, false},
+    {Label2, "TarnholdMoney.Label", MainHandle, 0, 180, 150, 80, "", 0, false},
+    {Label1, "TarnholdMoney.Label", MainHandle, 0, 0, 452, 260, "", 0, false},
+};
+
+TEST_F(MainWindowTest, EveryControlIsAChildWindowInItsPlace) {
+    for (const auto& e : kExpected) {
+        SCOPED_TRACE(MainWindow.Spec(e.id).name);
+        HWND hwnd = MainWindow.Control(e.id);
+        ASSERT_TRUE(IsWindow(hwnd));
+        EXPECT_TRUE(IsWindowVisible(hwnd));
+        EXPECT_EQ(ClassOf(hwnd), e.windowClass);
+        EXPECT_EQ(GetParent(hwnd), e.parent());
+        RECT r = PlaceOf(hwnd);
+        EXPECT_EQ(r.left, e.x);
+        EXPECT_EQ(r.top, e.y);
+        EXPECT_EQ(r.right - r.left, e.width);
+        EXPECT_EQ(r.bottom - r.top, e.height);
+        EXPECT_EQ(TextOf(hwnd), e.text);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        if (e.fontPixels == 0) continue;
+        LOGFONTW lf{};
+        ASSERT_TRUE(GetObjectW(font, sizeof lf, &lf));
+        EXPECT_EQ(Narrow(lf.lfFaceName), "微软雅黑");
+        EXPECT_EQ(lf.lfCharSet, GB2312_CHARSET);
+        EXPECT_EQ(lf.lfHeight, -e.fontPixels);
+        EXPECT_EQ(lf.lfWeight, e.bold ? FW_BOLD : FW_NORMAL);
+    }
+    EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 0u);
+    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 0u);
+}
+
+TEST_F(MainWindowTest, ChildrenLieFrontToBackInTableOrder) {
+    std::vector<std::string> order;
+    for (HWND child = GetWindow(Main(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        order.push_back(MainWindow.Spec(GetDlgCtrlID(child) - 1000).name);
+    std::vector<std::string> expected = {"图形按钮2", "图形按钮1", "图片框2", "标签15", "外形框2", "标签14", "外形框1",
+                                         "标签13", "标签12", "标签11", "标签10", "标签9", "标签8", "标签7",
+                                         "标签6", "标签5", "标签4", "标签3", "标签2", "标签1"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(MainWindowTest, KeyPixelsShowTheDesign) {
+    struct {
+        int x, y;
+        COLORREF color;
+        const char* what;
+    } points[] = {
+        {75, 190, kBlue, "left panel"},       {225, 250, kBlue, "middle panel"},
+        {380, 185, kBlue, "right panel"},     {150, 190, kWhite, "gap at x 150"},
+        {150, 259, kWhite, "gap at x 150, bottom row"}, {301, 190, kWhite, "gap at x 301"},
+        {149, 190, kBlue, "left of the gap"}, {302, 190, kBlue, "right of the gap"},
+        {26, 85, kBlue, "ring, left"},        {80, 31, kBlue, "ring, top"},
+        {133, 85, kBlue, "ring, right"},      {30, 85, kWhite, "inside the ring"},
+        {26, 31, kWhite, "outside the ring"}, {300, 20, kWhite, "white area"},
+        {10, 170, kWhite, "white area, low"}, {344, 150, kBlue, "GO! frame, left"},
+        {385, 136, kBlue, "GO! frame, top"},  {350, 140, kWhite, "GO! face"},
+    };
+    for (auto& p : points) EXPECT_EQ(ClientPixel(Main(), p.x, p.y), p.color) << p.what << " (" << p.x << ", " << p.y << ")";
+}
+
+// True when some pixel of the rectangle (client coordinates) has the colour.
+bool AnyPixel(HWND hwnd, RECT r, COLORREF color) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (ClientPixel(hwnd, x, y) == color) return true;
+    return false;
+}
+
+TEST_F(MainWindowTest, TextsAndPicturesAreDrawn) {
+    EXPECT_TRUE(AnyPixel(Main(), {12, 200, 84, 224}, kWhite)) << "rounds counter";
+    EXPECT_TRUE(AnyPixel(Main(), {345, 137, 425, 163}, kBlue)) << "GO! caption";
+    EXPECT_TRUE(AnyPixel(Main(), {176, 40, 288, 56}, kBlue)) << "title";
+    EXPECT_NE(ClientPixel(Main(), 36, 41), kWhite) << "avatar, top-left of its box";
+    EXPECT_NE(ClientPixel(Main(), 80, 85), kWhite) << "avatar, centre";
+    EXPECT_TRUE(AnyPixel(Main(), {156, 64, 180, 88}, kWhite)) << "motto icon keeps white around it";
+    EXPECT_FALSE(AnyPixel(Main(), {158, 72, 162, 76}, kWhite)) << "motto icon, left of its emblem";
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "message_box_watcher.h"
+
+#include "text.h"
+
+namespace {
+
+std::string WindowText(HWND hwnd) {
+    wchar_t buffer[512];
+    int n = GetWindowTextW(hwnd, buffer, 512);
+    return Narrow(buffer, n);
+}
+
+struct BoxSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    wchar_t cls[32];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->process && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 32) && lstrcmpW(cls, L"#32770") == 0) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ReadChild(HWND child, LPARAM lParam) {
+    auto* seen = reinterpret_cast<SeenMessageBox*>(lParam);
+    wchar_t cls[32];
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Static") != 0) return TRUE;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        seen->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    else if (seen->text.empty())
+        seen->text = WindowText(child);
+    return TRUE;
+}
+
+}  // namespace
+
+MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow) : mainWindow_(mainWindow), thread_([this] { Watch(); }) {}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void MessageBoxWatcher::Watch() {
+    while (!stop_) {
+        BoxSearch search{GetCurrentProcessId()};
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            Sleep(50);  // let the box finish showing
+            if (count_ == 0) {
+                seen_.seen = true;
+                seen_.title = WindowText(search.found);
+                seen_.owner = GetWindow(search.found, GW_OWNER);
+                seen_.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
+                EnumChildWindows(search.found, ReadChild, reinterpret_cast<LPARAM>(&seen_));
+            }
+            ++count_;
+            // Press OK as a person would.
+            PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(search.found, IDOK)));
+            for (int i = 0; i < 100 && IsWindow(search.found); ++i) Sleep(20);
+        }
+        Sleep(20);
+    }
+}
+
+SeenMessageBox MessageBoxWatcher::Result() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+}
