@@ -178,3 +178,45 @@ TEST_F(MainWindowTest, TextsAndPicturesAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses the left button at a point of a control, moves the pointer by (dx, dy) in
+// steps and releases it there, with real X input.
+void DragOnScreen(POINT from, int dx, int dy) {
+    std::string move;
+    for (int step = 1; step <= 4; ++step)
+        move += " mousemove " + std::to_string(from.x + dx * step / 4) + " " + std::to_string(from.y + dy * step / 4) +
+                " sleep 0.05";
+    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                           " sleep 0.1 mousedown 1 sleep 0.1" + move + " mouseup 1 sleep 0.1"));
+    PumpFor(100);
+}
+
+TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
+    struct {
+        const char* what;
+        int control;  // -1: the window itself
+        int x, y;
+        bool moves;
+    } presses[] = {
+        {"white area", -1, 300, 20, true},  {"title", Label14, 30, 8, true},
+        {"motto", Label15, 60, 20, true},   {"avatar", PictureBox1, 48, 48, true},
+        {"avatar ring", ShapeBox1, 3, 55, true}, {"blue band", Label3, 20, 60, true},
+        {"rounds counter", Label11, 40, 12, true}, {"GO!", SuperButton1, 40, 13, false},
+    };
+    for (auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        HWND target = p.control < 0 ? Main() : MainWindow.Control(p.control);
+        RECT before, after;
+        GetWindowRect(Main(), &before);
+        DragOnScreen(ScreenPointOf(target, p.x, p.y), 40, 24);
+        GetWindowRect(Main(), &after);
+        EXPECT_EQ(after.left - before.left, p.moves ? 40 : 0);
+        EXPECT_EQ(after.top - before.top, p.moves ? 24 : 0);
+        EXPECT_EQ(after.right - after.left, 452);
+    }
+    EXPECT_EQ(MainWindow.Caption(SuperButton1), "GO!") << "a press released off the button is no click";
+}
+
+}  // namespace

@@ -38,21 +38,22 @@ void PumpFor(int milliseconds) {
 }
 
 bool RunXdotool(const std::string& arguments) {
-    std::wstring command = L"/usr/bin/xdotool " + Widen(arguments);
+    // Wine starts Unix programs but hands back no handle to wait on: the shell leaves a
+    // marker file when xdotool is done, and this thread pumps messages until it appears.
+    static int runs = 0;
+    std::string marker = "/tmp/tarnhold-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::wstring command = Widen("/bin/sh -c \"xdotool " + arguments + "; touch " + marker + "\"");
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     ScopedHandle process(pi.hProcess), thread(pi.hThread);
-    HANDLE handles[] = {pi.hProcess};
-    DWORD deadline = GetTickCount() + 15000;
-    for (;;) {
-        DWORD r = MsgWaitForMultipleObjects(1, handles, FALSE, 100, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0) return true;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+    std::wstring markerPath = L"Z:" + Widen(marker);
+    for (int waited = 0; waited < 15000; waited += 20) {
+        PumpFor(20);
+        if (GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(markerPath.c_str());
+            return true;
         }
-        if (static_cast<LONG>(deadline - GetTickCount()) <= 0) return false;
     }
+    return false;
 }

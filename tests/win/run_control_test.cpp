@@ -1,0 +1,181 @@
+// "GO!" and "STOP!" on the real window, with the real message boxes read and closed as a
+// person would; the advertising page is watched through the shell-open seam.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "globals.h"
+#include "main_window.h"
+#include "message_box_watcher.h"
+#include "plugin_wrapper.h"
+#include "program.h"
+#include "run_control.h"
+#include "screen.h"
+#include "startup.h"
+
+namespace {
+
+std::vector<std::string> openedPages;
+void RecordPage(const std::string& address) { openedPages.push_back(address); }
+
+// A component whose creation and binding answer as told, recording what it was given.
+class ScriptedPlugin : public PluginWrapper {
+public:
+    int32_t createResult = 1, bindResult = 1;
+    std::vector<std::string> calls;
+    int32_t CreatePlugin(const std::string& path) override {
+        calls.push_back("CreatePlugin " + path);
+        return createResult;
+    }
+    int32_t BindWindow(int32_t hwnd, const std::string& display, const std::string& mouse, const std::string& keypad,
+                       int32_t mode) override {
+        calls.push_back("BindWindow " + std::to_string(hwnd) + " " + display + " " + mouse + " " + keypad + " " +
+                        std::to_string(mode));
+        return bindResult;
+    }
+};
+
+// A top-level window with a title, as the emulator would have.
+class TitledWindow {
+public:
+    explicit TitledWindow(const wchar_t* title) {
+        hwnd_ = CreateWindowExW(0, L"Static", title, WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    }
+    ~TitledWindow() { DestroyWindow(hwnd_); }
+    HWND Handle() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
+class RunControlTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartProgram()); }
+    void SetUp() override {
+        OpenWebPage = RecordPage;
+        openedPages.clear();
+    }
+    // A press and release on "GO!"/"STOP!", with any message box read and closed.
+    SeenMessageBox Click() {
+        MessageBoxWatcher watcher(MainWindow.Handle());
+        HWND button = MainWindow.Control(SuperButton1);
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+        PumpFor(50);
+        SeenMessageBox seen = watcher.Result();
+        EXPECT_LE(watcher.BoxesSeen(), 1);
+        return seen;
+    }
+    static std::string Caption() { return MainWindow.Caption(SuperButton1); }
+    static void ExpectIdle() {
+        EXPECT_EQ(Caption(), "GO!");
+        EXPECT_EQ(MainWindow.TimerPeriod(Loop), 0u);
+        EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 0u);
+    }
+    // Puts a scripted component in the place of the program's own for one test.
+    ScriptedPlugin* UseScriptedPlugin() {
+        scripted_ = std::make_unique<ScriptedPlugin>();
+        saved_ = Plugin;
+        Plugin = scripted_.get();
+        return scripted_.get();
+    }
+    void TearDown() override {
+        if (saved_) Plugin = saved_;
+        MainWindow.SetCaption(SuperButton1, "GO!");
+        MainWindow.SetTimerPeriod(Loop, 0);
+        MainWindow.SetTimerPeriod(Timer1, 0);
+        StopFlag = 0;
+    }
+
+private:
+    std::unique_ptr<ScriptedPlugin> scripted_;
+    PluginWrapper* saved_ = nullptr;
+};
+
+void ExpectBox(const SeenMessageBox& box, const char* text, LPCWSTR icon) {
+    ASSERT_TRUE(box.seen);
+    EXPECT_EQ(box.title, "信息：");
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.icon, LoadIconW(nullptr, icon));
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_TRUE(box.mainWindowDisabled) << "task-modal";
+}
+
+TEST_F(RunControlTest, NoEmulatorWindowShowsInformationAndStaysIdle) {
+    TitledWindow almost(L"夜神模拟器2");  // only an exact title counts
+    SeenMessageBox box = Click();
+    ExpectBox(box, "没有找到安卓模拟器窗口。", IDI_INFORMATION);
+    ExpectIdle();
+    EXPECT_EQ(EmulatorWindow, nullptr);
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_TRUE(IsWindowEnabled(MainWindow.Handle()));
+    EXPECT_EQ(openedPages, std::vector<std::string>{kAdvertisingPage});
+}
+
+TEST_F(RunControlTest, ComponentThatCannotBeCreatedShowsError) {
+    TitledWindow emulator(L"夜神模拟器");
+    SeenMessageBox box = Click();
+    ExpectBox(box, "插件创建失败。", IDI_ERROR);
+    ExpectIdle();
+    EXPECT_EQ(EmulatorWindow, emulator.Handle());
+    EXPECT_EQ(openedPages.size(), 1u);
+}
+
+TEST_F(RunControlTest, BindingThatFailsShowsError) {
+    TitledWindow emulator(L"夜神模拟器");
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    plugin->bindResult = 0;
+    SeenMessageBox box = Click();
+    ExpectBox(box, "窗口绑定失败。", IDI_ERROR);
+    ExpectIdle();
+    EXPECT_EQ(plugin->calls.size(), 2u);
+}
+
+TEST_F(RunControlTest, GoStartsTheRunAndStopEndsIt) {
+    TitledWindow emulator(L"夜神模拟器");
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    StopFlag = 1;  // left from an earlier STOP!
+    SeenMessageBox box = Click();
+    EXPECT_FALSE(box.seen);
+    EXPECT_EQ(Caption(), "STOP!");
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 1u);
+    EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 10000u);
+    std::vector<std::string> expected = {
+        "CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
+        "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) + " gdi2 windows windows 0"};
+    EXPECT_EQ(plugin->calls, expected);
+
+    box = Click();
+    EXPECT_FALSE(box.seen);
+    ExpectIdle();
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_EQ(openedPages.size(), 2u) << "one page per click";
+
+    // A second GO! finds, creates and binds again.
+    Click();
+    EXPECT_EQ(Caption(), "STOP!");
+    EXPECT_EQ(plugin->calls.size(), 4u);
+    EXPECT_EQ(openedPages.size(), 3u);
+}
+
+TEST_F(RunControlTest, AnyOtherCaptionOnlyOpensThePage) {
+    MainWindow.SetCaption(SuperButton1, "WAIT");
+    SeenMessageBox box = Click();
+    EXPECT_FALSE(box.seen);
+    EXPECT_EQ(Caption(), "WAIT");
+    EXPECT_EQ(openedPages.size(), 1u);
+}
+
+TEST_F(RunControlTest, ARealPressOnGoIsAClick) {
+    TitledWindow emulator(L"夜神模拟器");
+    UseScriptedPlugin();
+    POINT p = ScreenPointOf(MainWindow.Control(SuperButton1), 40, 13);
+    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1"));
+    PumpFor(200);
+    EXPECT_EQ(Caption(), "STOP!");
+    EXPECT_EQ(openedPages.size(), 1u);
+}
+
+}  // namespace
