@@ -6,6 +6,7 @@
 #include "run_stats.h"
 
 int32_t StopFlag = 0;
+uint32_t CurrentRun = 0;
 PluginWrapper* Plugin = nullptr;
 RunStatsRecord* RunStats = nullptr;
 HWND EmulatorWindow = nullptr;

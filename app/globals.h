@@ -8,6 +8,7 @@ class PluginWrapper;
 struct RunStatsRecord;
 
 extern int32_t StopFlag;           // 0: a run may go on; 1: stop was asked for
+extern uint32_t CurrentRun;        // identity of the current run; every "GO!" advances it
 extern PluginWrapper* Plugin;       // the automation component, once created
 extern RunStatsRecord* RunStats;    // rounds, coins, minutes
 extern HWND EmulatorWindow;         // found by the last "GO!"

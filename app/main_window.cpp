@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "program.h"
 #include "resource_ids.h"
+#include "round_runner.h"
 #include "run_control.h"
 #include "statistics.h"
 
@@ -59,7 +60,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "标签2", .kind = ControlKind::Label, .x = 0, .y = 180, .width = 150, .height = 80, .backColor = kBlue},
     {.name = "标签1", .kind = ControlKind::Label, .x = 0, .y = 0, .width = 452, .height = 260, .backColor = kWhite},
     {.name = "时钟1", .kind = ControlKind::Timer, .onTick = OnElapsedTick},
-    {.name = "loop", .kind = ControlKind::Timer},
+    {.name = "loop", .kind = ControlKind::Timer, .onTick = RoundScript},
 };
 static_assert(std::size(kControls) == kControlCount, "one row per Ctl");
 

@@ -27,6 +27,8 @@ void OnGoStopClicked() {
     OpenWebPage(kAdvertisingPage);
     if (MainWindow.Caption(SuperButton1) == "GO!") {
         StopFlag = 0;
+        // A round of an earlier run still inside one of its waits must not play on.
+        ++CurrentRun;
         if (!StartRun()) return;
         MainWindow.SetTimerPeriod(Loop, 1);
         MainWindow.SetTimerPeriod(Timer1, 10000);

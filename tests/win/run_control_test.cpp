@@ -10,6 +10,8 @@
 #include "plugin_wrapper.h"
 #include "program.h"
 #include "run_control.h"
+#include "scripted_plugin.h"
+#include "titled_window.h"
 #include "screen.h"
 #include "startup.h"
 
@@ -18,37 +20,6 @@ namespace {
 std::vector<std::string> openedPages;
 void RecordPage(const std::string& address) { openedPages.push_back(address); }
 
-// A component whose creation and binding answer as told, recording what it was given.
-class ScriptedPlugin : public PluginWrapper {
-public:
-    int32_t createResult = 1, bindResult = 1;
-    std::vector<std::string> calls;
-    int32_t CreatePlugin(const std::string& path) override {
-        calls.push_back("CreatePlugin " + path);
-        return createResult;
-    }
-    int32_t BindWindow(int32_t hwnd, const std::string& display, const std::string& mouse, const std::string& keypad,
-                       int32_t mode) override {
-        calls.push_back("BindWindow " + std::to_string(hwnd) + " " + display + " " + mouse + " " + keypad + " " +
-                        std::to_string(mode));
-        return bindResult;
-    }
-};
-
-// A top-level window with a title, as the emulator would have.
-class TitledWindow {
-public:
-    explicit TitledWindow(const wchar_t* title) {
-        hwnd_ = CreateWindowExW(0, L"Static", title, WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
-    }
-    ~TitledWindow() { DestroyWindow(hwnd_); }
-    HWND Handle() const { return hwnd_; }
-
-private:
-    HWND hwnd_;
-};
-
 class RunControlTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartProgram()); }
@@ -56,13 +27,13 @@ protected:
         OpenWebPage = RecordPage;
         openedPages.clear();
     }
-    // A press and release on "GO!"/"STOP!", with any message box read and closed.
+    // A press and release on "GO!"/"STOP!", with any message box read and closed. Nothing
+    // else is dispatched, so an armed "loop" timer plays no round here.
     SeenMessageBox Click() {
         MessageBoxWatcher watcher(MainWindow.Handle());
         HWND button = MainWindow.Control(SuperButton1);
         SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
         SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
-        PumpFor(50);
         SeenMessageBox seen = watcher.Result();
         EXPECT_LE(watcher.BoxesSeen(), 1);
         return seen;
@@ -168,14 +139,23 @@ TEST_F(RunControlTest, AnyOtherCaptionOnlyOpensThePage) {
     EXPECT_EQ(openedPages.size(), 1u);
 }
 
-TEST_F(RunControlTest, ARealPressOnGoIsAClick) {
+TEST_F(RunControlTest, ARealPressOnGoStartsARoundThatStopEnds) {
     TitledWindow emulator(L"夜神模拟器");
-    UseScriptedPlugin();
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    // The user presses "STOP!" while the first round looks for its first template.
+    plugin->afterCall = [](const std::string& call) {
+        if (call.starts_with("FindPicE") && MainWindow.Caption(SuperButton1) == "STOP!") OnGoStopClicked();
+    };
     POINT p = ScreenPointOf(MainWindow.Control(SuperButton1), 40, 13);
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1"));
-    PumpFor(200);
-    EXPECT_EQ(Caption(), "STOP!");
-    EXPECT_EQ(openedPages.size(), 1u);
+    PumpFor(700);
+    ASSERT_GE(plugin->calls.size(), 3u);
+    EXPECT_TRUE(plugin->calls[0].starts_with("CreatePlugin"));
+    EXPECT_TRUE(plugin->calls[1].starts_with("BindWindow"));
+    EXPECT_TRUE(plugin->calls[2].starts_with("FindPicE")) << "the loop timer started a round";
+    EXPECT_EQ(plugin->calls.size(), 3u) << "the round ended at the stop check after its probe";
+    ExpectIdle();
+    EXPECT_EQ(openedPages.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "round_runner.h"
+
+#include "globals.h"
+#include "main_window.h"
+#include "paced_wait.h"
+#include "plugin_wrapper.h"
+#include "program.h"
+#include "round_script.h"
+#include "statistics.h"
+#include "template_probe.h"
+
+namespace {
+
+// The round's world in the program: the component through Plugin, waits that pump the
+// window's messages, the "loop" timer and the counters.
+class ProgramWorld final : public RoundWorld {
+public:
+    bool ProbeTemplate(int which, TemplatePoint& point) override { return ::ProbeTemplate(which, point); }
+    void MoveTo(int32_t x, int32_t y) override { Plugin->MoveTo(x, y); }
+    void LeftClick() override { Plugin->LeftClick(); }
+    void LeftDown() override { Plugin->LeftDown(); }
+    void LeftUp() override { Plugin->LeftUp(); }
+    void PacedWait(int32_t milliseconds) override { ::PacedWait(milliseconds, 0); }
+    void PumpMessages() override { ::PumpMessages(); }
+    void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(Loop, milliseconds); }
+    void CountRound() override { ::CountRound(); }
+};
+
+}  // namespace
+
+void RoundScript() {
+    ProgramWorld world;
+    PlayRound(world, {StopFlag, CurrentRun});
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Handler of the "loop" timer: plays one round against the emulator.
+void RoundScript();

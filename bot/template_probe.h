@@ -1,0 +1,6 @@
+#pragma once
+#include "probe_reply.h"
+
+// Asks the component once whether template 1..4 (Bin\Img\10560N.bmp under the program's
+// directory) is on the emulator's screen, filling the point from its reply.
+bool ProbeTemplate(int which, TemplatePoint& point);

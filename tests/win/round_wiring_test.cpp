@@ -1,0 +1,104 @@
+// Rounds played by the real "loop" timer, waits and labels of the main window, against a
+// scripted stand-in for the automation component.
+#include <windows.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "globals.h"
+#include "main_window.h"
+#include "program.h"
+#include "run_control.h"
+#include "run_stats.h"
+#include "scripted_plugin.h"
+#include "screen.h"
+#include "startup.h"
+#include "titled_window.h"
+
+namespace {
+
+void IgnorePage(const std::string&) {}
+
+// Template N answers "0|10N|20N".
+std::string AnswerByTemplate(const std::string& picture) {
+    char n = picture[picture.size() - 5];  // ...\10560N.bmp
+    return std::string("0|10") + n + "|20" + n;
+}
+
+class RoundWiringTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartProgram());
+        OpenWebPage = IgnorePage;
+        plugin.findReply = AnswerByTemplate;
+        Plugin = &plugin;
+    }
+    ScriptedPlugin plugin;
+};
+
+std::vector<std::string> PluginCallsOfOneRound(const std::string& images) {
+    auto find = [&](int n) {
+        return "FindPicE 0 0 1600 900 " + images + "10560" + std::to_string(n) + ".bmp 203040 0.800000 0";
+    };
+    return {find(1), "MoveTo 101 201", "LeftClick", find(1), "MoveTo 101 201", "LeftClick", find(2),
+            "MoveTo 150 370", "LeftDown", "LeftUp", "MoveTo 1170 455", "LeftDown", "MoveTo 1230 360", "LeftUp",
+            find(3), "MoveTo 103 203", "LeftClick", "MoveTo 1190 68", "LeftClick", find(3), "MoveTo 103 203",
+            "LeftClick", find(4), "MoveTo 104 204", "LeftClick", "LeftClick", "LeftClick", "LeftClick", find(1),
+            "MoveTo 101 201", "LeftClick"};
+}
+
+TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
+    TitledWindow emulator(L"夜神模拟器");
+    OnGoStopClicked();
+    ASSERT_EQ(MainWindow.Caption(SuperButton1), "STOP!");
+    MainWindow.SetTimerPeriod(Timer1, 200);  // the minutes counter, faster than every 10 s
+    PumpFor(50);  // the first "loop" tick plays the whole round inside this call
+
+    std::vector<std::string> expected = {"CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
+                                         "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) +
+                                             " gdi2 windows windows 0"};
+    for (auto& call : PluginCallsOfOneRound(ProgramDirectory() + "\\Bin\\Img\\")) expected.push_back(call);
+    EXPECT_EQ(plugin.calls, expected);
+    EXPECT_EQ(MainWindow.Caption(Label11), "1");
+    EXPECT_EQ(MainWindow.Caption(Label12), "37");
+    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 1u) << "re-armed for the next round";
+
+    // The minutes label moved on during the round's waits.
+    EXPECT_GT(TickCount, 20);
+    EXPECT_EQ(MainWindow.Caption(Label13), FormatMinutes(RunStats->Minutes));
+
+    OnGoStopClicked();
+    EXPECT_EQ(MainWindow.Caption(SuperButton1), "GO!");
+    int ticks = TickCount;
+    PumpFor(500);
+    EXPECT_EQ(TickCount, ticks) << "no tick once stopped";
+    EXPECT_EQ(MainWindow.Caption(Label11), "1");
+}
+
+void ReportAtExit() {
+    fprintf(stderr, "exit with %d rounds\n", RunStats->Rounds);
+    fflush(stderr);
+}
+
+TEST_F(RoundWiringTest, TheCloseButtonDuringARoundEndsTheProgramAtOnce) {
+    EXPECT_EXIT(
+        {
+            TitledWindow emulator(L"夜神模拟器");
+            SetExitCallback(ReportAtExit);
+            // The user clicks the close button while the round holds the emulator's button.
+            plugin.afterCall = [](const std::string& call) {
+                if (call != "LeftDown") return;
+                HWND close = MainWindow.Control(PictureButton1);
+                PostMessageW(MainWindow.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(close), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(close));
+            };
+            OnGoStopClicked();
+            PumpFor(10000);
+            fprintf(stderr, "still running\n");
+            exit(3);
+        },
+        testing::ExitedWithCode(0), "exit with 0 rounds");
+}
+
+}  // namespace
