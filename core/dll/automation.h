@@ -1,0 +1,67 @@
+// What core.dll does, without COM: a bound window, its pixels searched and its input.
+// The COM class (dm_soft.cpp) only converts arguments and results.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pic_search.h"
+#include "pointer_input.h"
+#include "template_cache.h"
+#include "window_capture.h"
+
+namespace core {
+
+struct Area {
+    int x1, y1, x2, y2;
+};
+
+class Automation {
+public:
+    int SetPath(const std::string& folder);
+    int BindWindow(HWND hwnd, const std::string& display, const std::string& mouse, const std::string& keypad,
+                   int mode);
+    int UnBindWindow();
+    int IsBind(HWND hwnd) const;
+
+    int Capture(Area area, const std::string& file);
+    std::string GetColor(int x, int y);
+    // Found: the corner; nothing when not found or on bad input.
+    std::optional<POINT> FindColor(Area area, const std::string& color, double sim, int dir);
+    std::optional<engine::PicMatch> FindPic(Area area, const std::string& pics, const std::string& delta, double sim,
+                                            int dir);
+    std::vector<engine::PicMatch> FindPicEx(Area area, const std::string& pics, const std::string& delta, double sim,
+                                            int dir);
+
+    PointerInput* Input() { return Bound() ? &input_ : nullptr; }
+
+private:
+    // The bound window while it exists.
+    HWND Bound() const;
+    // A fresh capture of the part of `area` inside the client area, and where it lies.
+    std::optional<std::pair<engine::Image, engine::Rect>> Grab(Area area);
+    std::filesystem::path Resolve(const std::string& name) const;
+    std::vector<std::shared_ptr<const engine::PicTemplate>> LoadPictures(const std::string& pics);
+    // Everything a picture search needs, with a frame captured now; nothing on bad input.
+    struct PicSearch {
+        std::vector<std::shared_ptr<const engine::PicTemplate>> owned;
+        std::vector<const engine::PicTemplate*> pics;
+        engine::Image frame;
+        engine::Rect where;  // the frame's place in the client area
+        engine::SearchOptions options;
+    };
+    std::optional<PicSearch> PreparePicSearch(Area area, const std::string& pics, const std::string& delta, double sim,
+                                              int dir);
+
+    HWND window_ = nullptr;
+    DisplayMode display_ = DisplayMode::kNormal;
+    PointerInput input_;
+    std::filesystem::path base_;
+    engine::TemplateCache cache_;
+};
+
+}  // namespace core

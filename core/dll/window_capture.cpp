@@ -1,0 +1,112 @@
+#include "window_capture.h"
+
+#include "scoped_gdi.h"
+
+#ifndef PW_RENDERFULLCONTENT
+#define PW_RENDERFULLCONTENT 0x00000002
+#endif
+
+namespace core {
+namespace {
+
+// A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
+struct Dib {
+    GdiObject<HBITMAP> bitmap;
+    void* bits = nullptr;
+};
+
+Dib MakeDib(HDC like, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    Dib dib;
+    dib.bitmap = GdiObject<HBITMAP>(CreateDIBSection(like, &info, DIB_RGB_COLORS, &dib.bits, nullptr, 0));
+    return dib;
+}
+
+engine::Image ImageFromDib(const Dib& dib, int dibWidth, engine::Rect part) {
+    engine::Image image(part.width(), part.height());
+    const auto* src = static_cast<const engine::Pixel*>(dib.bits);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.at(x, y) = src[static_cast<std::size_t>(part.top + y) * dibWidth + part.left + x] & 0x00FFFFFFu;
+    return image;
+}
+
+// BitBlt of `area` from a DC whose origin is at `origin` relative to the client area.
+std::optional<engine::Image> Blit(HDC source, POINT origin, engine::Rect area) {
+    MemoryDc memory(source);
+    Dib dib = MakeDib(source, area.width(), area.height());
+    if (!memory.get() || !dib.bitmap.get()) return std::nullopt;
+    {
+        Selection select(memory.get(), dib.bitmap.get());
+        if (!BitBlt(memory.get(), 0, 0, area.width(), area.height(), source, origin.x + area.left,
+                    origin.y + area.top, SRCCOPY | CAPTUREBLT))
+            return std::nullopt;
+    }
+    GdiFlush();
+    return ImageFromDib(dib, area.width(), {0, 0, area.width(), area.height()});
+}
+
+std::optional<engine::Image> FromWindowDc(HWND hwnd, engine::Rect area) {
+    WindowDc dc(hwnd);
+    if (!dc.get()) return std::nullopt;
+    return Blit(dc.get(), {0, 0}, area);
+}
+
+std::optional<engine::Image> FromScreen(HWND hwnd, engine::Rect area) {
+    POINT origin = {0, 0};
+    if (!ClientToScreen(hwnd, &origin)) return std::nullopt;
+    WindowDc screen(nullptr);
+    if (!screen.get()) return std::nullopt;
+    return Blit(screen.get(), origin, area);
+}
+
+// The whole client area rendered by the window itself, then the part asked for.
+std::optional<engine::Image> FromPrintWindow(HWND hwnd, engine::Rect area) {
+    std::optional<SIZE> size = ClientSize(hwnd);
+    if (!size || area.left < 0 || area.top < 0 || area.right > size->cx || area.bottom > size->cy) return std::nullopt;
+    WindowDc screen(nullptr);
+    MemoryDc memory(screen.get());
+    Dib dib = MakeDib(screen.get(), size->cx, size->cy);
+    if (!memory.get() || !dib.bitmap.get()) return std::nullopt;
+    {
+        Selection select(memory.get(), dib.bitmap.get());
+        if (!PrintWindow(hwnd, memory.get(), PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
+    }
+    GdiFlush();
+    return ImageFromDib(dib, size->cx, area);
+}
+
+}  // namespace
+
+std::optional<DisplayMode> DisplayModeFrom(std::string_view name) {
+    if (name == "normal") return DisplayMode::kNormal;
+    if (name == "gdi") return DisplayMode::kGdi;
+    if (name == "gdi2") return DisplayMode::kGdi2;
+    return std::nullopt;
+}
+
+std::optional<SIZE> ClientSize(HWND hwnd) {
+    RECT r;
+    if (!IsWindow(hwnd) || !GetClientRect(hwnd, &r)) return std::nullopt;
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area) {
+    if (area.empty() || !IsWindow(hwnd)) return std::nullopt;
+    switch (mode) {
+        case DisplayMode::kNormal: return FromScreen(hwnd, area);
+        case DisplayMode::kGdi: return FromWindowDc(hwnd, area);
+        case DisplayMode::kGdi2:
+            if (auto image = FromPrintWindow(hwnd, area)) return image;
+            return FromWindowDc(hwnd, area);
+    }
+    return std::nullopt;
+}
+
+}  // namespace core

@@ -1,0 +1,26 @@
+// Reading the pixels of a bound window's client area.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+#include "image.h"
+
+namespace core {
+
+enum class DisplayMode {
+    kNormal,  // copy of the screen where the client area is: what is on top shows
+    kGdi,     // the window's own DC: right while covered where the system keeps its pixels
+    kGdi2,    // PrintWindow with full content (covered, in the background); else the window DC
+};
+std::optional<DisplayMode> DisplayModeFrom(std::string_view name);
+
+// Client size of a window; nothing for a handle that is not a window.
+std::optional<SIZE> ClientSize(HWND hwnd);
+
+// The pixels of `area` (client coordinates, inside the client area) taken now.
+std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area);
+
+}  // namespace core

@@ -1,0 +1,41 @@
+// Exact template search: finds where template pictures stand in a frame, with a tolerance
+// per channel and a required fraction of matching pixels. Same results as the plain
+// position-by-position comparison (see reference_search.h), only faster.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "image.h"
+#include "match_rules.h"
+#include "pic_template.h"
+
+namespace engine {
+
+struct PicMatch {
+    int index = -1;  // position of the picture in the list
+    int x = -1;      // top-left corner of the match in the frame
+    int y = -1;
+    friend bool operator==(const PicMatch&, const PicMatch&) = default;
+};
+
+struct SearchOptions {
+    Rect area;  // the template must lie wholly inside (clipped to the frame)
+    Tolerance delta;
+    double sim = 1.0;  // fraction of counted pixels that must be within delta; clamped
+    ScanDir dir = ScanDir::kDownRight;
+    int threads = 1;  // 2 splits the rows of a large search between two threads
+};
+
+// Pictures are tried in list order; the first picture that occurs anywhere gives its
+// first match in scan order. Null entries (pictures that could not be read) never match.
+std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
+                                     const SearchOptions& options);
+
+// Every match: picture by picture in list order, each in scan order; a spot already taken
+// by an earlier picture is not reported again.
+std::vector<PicMatch> FindAllPics(const Image& frame, std::span<const PicTemplate* const> pics,
+                                  const SearchOptions& options);
+
+}  // namespace engine

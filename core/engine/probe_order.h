@@ -1,0 +1,17 @@
+// The order in which a template's pixels are compared: pixels whose colours are rare in
+// the frame come first, so that a wrong position is given up after few comparisons.
+// Any order gives the same results; only the speed depends on it.
+#pragma once
+
+#include <vector>
+
+#include "match_kernels.h"
+#include "pic_template.h"
+
+namespace engine {
+
+// The counted pixels of `pic`, as probes for a frame `frameWidth` pixels wide, ordered by
+// how rarely their tolerance box occurs in a sample of `area` of `frame`.
+std::vector<Probe> OrderProbes(const PicTemplate& pic, const Image& frame, Rect area, Tolerance delta);
+
+}  // namespace engine

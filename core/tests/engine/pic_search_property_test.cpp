@@ -1,0 +1,152 @@
+// The fast template search against the plain definition, on many small random frames and
+// templates: cut-outs with noise, transparent corners, every direction, several pictures,
+// rectangles that stick out, are reversed or empty.
+#include "pic_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference_search.h"
+
+namespace {
+
+using namespace engine;
+
+std::string Describe(const std::optional<PicMatch>& m) {
+    return m ? std::to_string(m->index) + "|" + std::to_string(m->x) + "|" + std::to_string(m->y) : "none";
+}
+
+class Scenes {
+public:
+    explicit Scenes(unsigned seed) : rng_(seed) {}
+
+    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    // Few base colours with small jitter, so both near and far colours are common.
+    Image Frame(int w, int h) {
+        std::vector<Pixel> base;
+        for (int i = Between(1, 5); i > 0; --i) base.push_back(static_cast<Pixel>(Between(0, 0xFFFFFF)));
+        Image im(w, h);
+        for (Pixel& p : im.pixels) p = Jitter(base[static_cast<std::size_t>(Between(0, static_cast<int>(base.size()) - 1))]);
+        return im;
+    }
+
+    PicTemplate Template(const Image& frame) {
+        int w = Between(1, std::min(9, frame.width)), h = Between(1, std::min(9, frame.height));
+        Image t(w, h);
+        int x0 = Between(0, frame.width - w), y0 = Between(0, frame.height - h);
+        bool cut = Between(0, 3) > 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                t.at(x, y) = cut ? frame.at(x0 + x, y0 + y) : static_cast<Pixel>(Between(0, 0xFFFFFF));
+        for (int n = Between(0, w * h / 3); n > 0; --n) t.at(Between(0, w - 1), Between(0, h - 1)) = Jitter(t.at(0, 0));
+        if (Between(0, 2) == 0) {  // transparent corners
+            Pixel clear = Between(0, 1) ? t.at(0, 0) : static_cast<Pixel>(Between(0, 0xFFFFFF));
+            t.at(0, 0) = t.at(w - 1, 0) = t.at(0, h - 1) = t.at(w - 1, h - 1) = clear;
+        }
+        return PrepareTemplate(std::move(t));
+    }
+
+    SearchOptions Options(const Image& frame) {
+        SearchOptions o;
+        switch (Between(0, 5)) {
+            case 0: o.area = {-3, -2, frame.width + 4, frame.height + 1}; break;
+            case 1: o.area = {frame.width, 0, 0, frame.height}; break;  // reversed
+            case 2: o.area = {2, 2, 2, frame.height}; break;             // empty
+            default: {
+                int l = Between(0, frame.width - 1), t = Between(0, frame.height - 1);
+                o.area = {l, t, Between(l + 1, frame.width), Between(t + 1, frame.height)};
+            }
+        }
+        const double sims[] = {1.0, 1.0, 0.95, 0.8, 0.5, 0.1, 0.0, 1.5};
+        o.sim = Between(0, 3) == 0 ? std::uniform_real_distribution<double>(0.05, 1.0)(rng_) : sims[Between(0, 7)];
+        int spread = Between(0, 2) == 0 ? 0 : Between(0, 60);
+        o.delta = {Between(0, spread), Between(0, spread), Between(0, spread)};
+        o.dir = ScanDirFrom(Between(0, 3));
+        o.threads = Between(1, 2);
+        return o;
+    }
+
+private:
+    Pixel Jitter(Pixel p) {
+        auto j = [&](int c) { return std::clamp(c + Between(-12, 12), 0, 255); };
+        return MakePixel(j(Red(p)), j(Green(p)), j(Blue(p)));
+    }
+    std::mt19937 rng_;
+};
+
+TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
+    Scenes scenes(20240611);
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Image frame = scenes.Frame(scenes.Between(1, 40), scenes.Between(1, 24));
+        std::vector<PicTemplate> owned;
+        for (int i = scenes.Between(1, 3); i > 0; --i) owned.push_back(scenes.Template(frame));
+        std::vector<const PicTemplate*> pics;
+        for (const PicTemplate& t : owned) pics.push_back(scenes.Between(0, 9) == 0 ? nullptr : &t);
+        SearchOptions options = scenes.Options(frame);
+
+        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+        std::optional<PicMatch> actual = FindFirstPic(frame, pics, options);
+        ASSERT_EQ(Describe(actual), Describe(expected)) << "round " << round;
+        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
+        found += expected.has_value();
+    }
+    // The generator must produce both outcomes often, or the comparison proves little.
+    EXPECT_GT(found, 300);
+    EXPECT_LT(found, 2700);
+}
+
+TEST(PicSearchProperty, TwoThreadsAgreeOnALargeFrame) {
+    Scenes scenes(7);
+    for (int round = 0; round < 6; ++round) {
+        Image frame = scenes.Frame(260, 180);
+        PicTemplate pic = scenes.Template(frame);
+        const PicTemplate* pics[] = {&pic};
+        for (int dir = 0; dir < 4; ++dir) {
+            SearchOptions options{.area = {0, 0, 260, 180}, .delta = {20, 20, 20}, .sim = 0.7,
+                                  .dir = ScanDirFrom(dir), .threads = 2};
+            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(ReferenceFindFirstPic(frame, pics, options)))
+                << "round " << round << " dir " << dir;
+            ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options))
+                << "round " << round << " dir " << dir;
+        }
+    }
+}
+
+TEST(PicSearch, TransparentCornersIgnoreThatColour) {
+    // A ring of 0xFF00FF around a 2x2 block: only the block must match.
+    Image t(4, 4, 0xFF00FF);
+    t.at(1, 1) = t.at(2, 1) = t.at(1, 2) = t.at(2, 2) = 0x00AA00;
+    PicTemplate pic = PrepareTemplate(t);
+    ASSERT_TRUE(pic.transparent);
+    EXPECT_EQ(pic.opaque, 4);
+    Image frame(12, 8, 0x101010);
+    for (int y = 4; y < 6; ++y)
+        for (int x = 7; x < 9; ++x) frame.at(x, y) = 0x00AA00;
+    const PicTemplate* pics[] = {&pic};
+    auto m = FindFirstPic(frame, pics, {.area = {0, 0, 12, 8}});
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, (PicMatch{0, 6, 3}));
+}
+
+TEST(PicSearch, SolidTemplateKeepsAllItsPixels) {
+    PicTemplate pic = PrepareTemplate(Image(3, 3, 0x445566));
+    EXPECT_FALSE(pic.transparent);
+    EXPECT_EQ(pic.opaque, 9);
+}
+
+TEST(PicSearch, FirstPictureThatOccursWinsOverAnEarlierSpot) {
+    Image frame(20, 10, 0);
+    frame.at(2, 2) = 0x0000FF;
+    frame.at(15, 7) = 0x00FF00;
+    PicTemplate blue = PrepareTemplate(Image(1, 1, 0x0000FF)), green = PrepareTemplate(Image(1, 1, 0x00FF00)),
+                red = PrepareTemplate(Image(1, 1, 0xFF0000));
+    const PicTemplate* pics[] = {&red, &green, &blue};
+    EXPECT_EQ(FindFirstPic(frame, pics, {.area = {0, 0, 20, 10}}), (PicMatch{1, 15, 7}));
+    EXPECT_EQ(FindAllPics(frame, pics, {.area = {0, 0, 20, 10}}),
+              (std::vector<PicMatch>{{1, 15, 7}, {2, 2, 2}}));
+}
+
+}  // namespace
