@@ -2,17 +2,18 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <set>
 
 #include <gtest/gtest.h>
 
 #include "globals.h"
 #include "main_window.h"
 #include "program.h"
+#include "file_utils.h"
 #include "scoped.h"
 #include "screen.h"
 #include "startup.h"
 #include "text.h"
+#include "titled_window.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ TEST(ExitCallback, TheCloseButtonRunsItAndEndsWithCodeZero) {
         testing::ExitedWithCode(0), "exit callback ran 1");
 }
 
-// Every file name directly in a folder.
-std::set<std::wstring> FilesIn(const std::wstring& folder) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.insert(data.cFileName);
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
-
 struct WindowSearch {
     DWORD process;
     HWND found = nullptr;
@@ -72,31 +61,25 @@ BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
-// The program's executable copied alone into a fresh folder, then started from there.
+// The program's executable copied into a fresh folder (with Bin\core.dll when asked),
+// then started from there.
 class ProgramProcess {
 public:
-    ProgramProcess() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"tarnhold-run-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        std::wstring source = L"Z:" + Widen(TARNHOLD_EXE);
-        for (auto& c : source) if (c == L'/') c = L'\\';
-        exe_ = folder_ + L"\\TarnholdMoney.exe";
-        copied_ = CopyFileW(source.c_str(), exe_.c_str(), FALSE);
+    explicit ProgramProcess(bool withComponent = false) {
+        copied_ = CopyInto(BuildOutput(TARNHOLD_EXE), Exe());
+        if (withComponent) copied_ = copied_ && CopyInto(BuildOutput(CORE_DLL), folder_ / L"Bin\\core.dll");
     }
     ~ProgramProcess() {
         if (process_.IsValid() && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
         if (process_.IsValid()) WaitForSingleObject(process_, 5000);
-        DeleteFileW(exe_.c_str());
-        RemoveDirectoryW(folder_.c_str());
     }
     bool Start() {
         if (!copied_) return false;
         STARTUPINFOW si{sizeof si};
         PROCESS_INFORMATION pi{};
-        std::wstring command = L"\"" + exe_ + L"\"";
-        if (!CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi))
+        std::wstring command = L"\"" + Exe() + L"\"";
+        if (!CreateProcessW(Exe().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(), &si,
+                            &pi))
             return false;
         process_ = ScopedHandle(pi.hProcess);
         CloseHandle(pi.hThread);
@@ -110,7 +93,8 @@ public:
         return window_ != nullptr;
     }
     HWND Window() const { return window_; }
-    const std::wstring& Folder() const { return folder_; }
+    const std::wstring& Folder() const { return folder_.Path(); }
+    std::wstring Exe() const { return folder_ / L"TarnholdMoney.exe"; }
     // The exit code once the process has ended within the time, else -1.
     long ExitCode(DWORD milliseconds) {
         if (WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) return -1;
@@ -120,7 +104,7 @@ public:
     }
 
 private:
-    std::wstring folder_, exe_;
+    ScratchFolder folder_{L"tarnhold-run"};
     bool copied_ = false;
     ScopedHandle process_;
     HWND window_ = nullptr;
@@ -143,8 +127,8 @@ TEST(ProgramProcess, StartsAloneWritesNothingMinimisesAndClosesWithCodeZero) {
     ProgramProcess program;  // its folder lies in the temp folder
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::set<std::wstring> tempBefore = FilesIn(temp);
-    std::set<std::wstring> folderBefore = FilesIn(program.Folder());
+    std::vector<std::wstring> tempBefore = FilesIn(temp);
+    std::vector<std::wstring> folderBefore = FilesIn(program.Folder());
     ASSERT_TRUE(program.Start());
     HWND main = program.Window();
 
@@ -161,6 +145,51 @@ TEST(ProgramProcess, StartsAloneWritesNothingMinimisesAndClosesWithCodeZero) {
 
     EXPECT_EQ(FilesIn(program.Folder()), folderBefore) << "no file beside the program";
     EXPECT_EQ(FilesIn(temp), tempBefore) << "no file in the temp folder";
+}
+
+}  // namespace
+
+namespace {
+
+// The GO!/STOP! button among the program's child windows.
+HWND FindGoButton(HWND main) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            wchar_t cls[64];
+            GetClassNameW(child, cls, 64);
+            if (lstrcmpW(cls, L"TarnholdMoney.SuperButton") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string Caption(HWND hwnd) {
+    wchar_t text[64];
+    return Narrow(text, GetWindowTextW(hwnd, text, 64));
+}
+
+TEST(ProgramProcess, GoBindsTheComponentWithNothingEverRegistered) {
+    TitledWindow emulator(L"夜神模拟器");
+    ProgramProcess program(true);
+    ScratchFolder temp(L"tarnhold-temp");
+    SetEnvironmentVariableW(L"temp", temp.Path().c_str());  // the program inherits it
+    ASSERT_TRUE(program.Start());
+    HWND go = FindGoButton(program.Window());
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(Caption(go), "GO!");
+
+    ASSERT_TRUE(RunXdotool(ClickAt(go, 40, 13)));
+    for (int i = 0; i < 100 && Caption(go) != "STOP!"; ++i) PumpFor(50);
+    EXPECT_EQ(Caption(go), "STOP!") << "found, created and bound";
+    EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::wstring>{L"RegDll.dll"});
+    EXPECT_FALSE(FindWindowW(L"#32770", nullptr)) << "no message box";
+
+    ASSERT_TRUE(RunXdotool(ClickAt(program.Window(), 411 + 16, 11)));
+    EXPECT_EQ(program.ExitCode(10000), 0);
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// Bringing our automation component into the process with no registration, through the
+// loader DLL the program carries. Each test runs in a process of its own, as the loader
+// is loaded once per process.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include "file_utils.h"
+#include "plugin_loader.h"
+#include "plugin_wrapper.h"
+#include "scoped.h"
+#include "text.h"
+
+namespace {
+
+// "temp" for the duration of a test.
+class TempVariable {
+public:
+    explicit TempVariable(const wchar_t* value) {
+        wchar_t old[MAX_PATH];
+        had_ = GetEnvironmentVariableW(L"temp", old, MAX_PATH) > 0;
+        if (had_) old_ = old;
+        SetEnvironmentVariableW(L"temp", value);
+    }
+    ~TempVariable() { SetEnvironmentVariableW(L"temp", had_ ? old_.c_str() : nullptr); }
+
+private:
+    bool had_;
+    std::wstring old_;
+};
+
+TEST(LoaderPath, FollowsTheTempVariable) {
+    struct {
+        const wchar_t* temp;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\Users\\x\\Temp", L"C:\\Users\\x\\Temp\\RegDll.dll"},
+        {L"C:\\Users\\x\\Temp\\", L"C:\\Users\\x\\Temp\\RegDll.dll"},
+        {L"D:\\临时", L"D:\\临时\\RegDll.dll"},
+        {L"C:\\", L"C:\\RegDll.dll"},
+    };
+    for (auto& c : cases) {
+        TempVariable temp(c.temp);
+        EXPECT_EQ(Narrow(LoaderPath()), Narrow(c.expected));
+    }
+}
+
+TEST(LoaderPath, WithoutTempItIsTheSystemTempFolder) {
+    TempVariable temp(nullptr);
+    wchar_t system[MAX_PATH];
+    DWORD n = GetTempPathW(MAX_PATH, system);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(Narrow(LoaderPath()), Narrow(std::wstring(system, n) + L"RegDll.dll"));
+    EXPECT_NE(LoaderPath(), L"\\RegDll.dll") << "never the root of the current drive";
+}
+
+// A program folder with Bin\core.dll, and a private temp folder for the loader.
+class PluginLoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        OleInitialize(nullptr);
+        ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), program / L"Bin\\core.dll"));
+        CreateDirectoryW(tempFolder.c_str(), nullptr);
+    }
+    void TearDown() override {
+        plugin = PluginWrapper();
+        OleUninitialize();
+    }
+    std::string ComponentPath() const { return Narrow(program / L"Bin\\core.dll"); }
+    std::wstring LoaderFile() const { return tempFolder + L"\\RegDll.dll"; }
+    // Holds the loader's file open for reading, so that nobody can write it meanwhile.
+    ScopedHandle HoldOpen(const std::wstring& path) {
+        return ScopedHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+
+    ScratchFolder program{L"tarnhold-program"};
+    std::wstring tempFolder = program / L"temp";
+    TempVariable temp{tempFolder.c_str()};
+    PluginWrapper plugin;
+};
+
+bool KeyExists(HKEY root, const std::wstring& path) {
+    HKEY key;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The component's class and type library ids, from its own type library.
+void ComponentIds(const std::wstring& dll, std::wstring& clsid, std::wstring& tlbid) {
+    ComPtr<ITypeLib> library;
+    ASSERT_HRESULT_SUCCEEDED(LoadTypeLibEx(dll.c_str(), REGKIND_NONE, library.Put()));
+    TLIBATTR* attributes;
+    library->GetLibAttr(&attributes);
+    wchar_t text[40];
+    StringFromGUID2(attributes->guid, text, 40);
+    tlbid = text;
+    library->ReleaseTLibAttr(attributes);
+    for (UINT i = 0; i < library->GetTypeInfoCount(); ++i) {
+        TYPEKIND kind;
+        library->GetTypeInfoType(i, &kind);
+        if (kind != TKIND_COCLASS) continue;
+        ComPtr<ITypeInfo> info;
+        library->GetTypeInfo(i, info.Put());
+        TYPEATTR* type;
+        info->GetTypeAttr(&type);
+        StringFromGUID2(type->guid, text, 40);
+        clsid = text;
+        info->ReleaseTypeAttr(type);
+    }
+}
+
+TEST_F(PluginLoaderTest, CreatesTheComponentWithNothingRegistered) {
+    ASSERT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
+    EXPECT_FALSE(plugin.Ver().empty()) << "a live object of our component";
+    EXPECT_NE(LoaderModule, nullptr);
+
+    std::vector<unsigned char> written = ReadWholeFile(LoaderFile());
+    EXPECT_EQ(written, std::vector<unsigned char>(LoaderImage, LoaderImage + LoaderImageSize));
+    EXPECT_EQ(FilesIn(program / L"Bin"), std::vector<std::wstring>{L"core.dll"}) << "the manifest is gone";
+
+    std::wstring clsid, tlbid;
+    ComponentIds(program / L"Bin\\core.dll", clsid, tlbid);
+    ASSERT_FALSE(clsid.empty());
+    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        std::wstring prefix = root == HKEY_CLASSES_ROOT ? L"" : L"Software\\Classes\\";
+        EXPECT_FALSE(KeyExists(root, prefix + L"dm.dmsoft"));
+        EXPECT_FALSE(KeyExists(root, prefix + L"CLSID\\" + clsid));
+        EXPECT_FALSE(KeyExists(root, prefix + L"TypeLib\\" + tlbid));
+    }
+}
+
+TEST_F(PluginLoaderTest, ASecondCallOnlyCreatesAnotherObject) {
+    ASSERT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
+    IUnknown* first = plugin.Object();
+    HMODULE loader = LoaderModule;
+    FILETIME before;
+    {
+        ScopedHandle file = HoldOpen(LoaderFile());
+        GetFileTime(file, nullptr, nullptr, &before);
+    }
+    Sleep(20);
+
+    // A different path reaches nobody: the object still comes from the first component.
+    EXPECT_EQ(plugin.CreatePlugin("C:\\nowhere\\core.dll"), 1);
+    EXPECT_NE(plugin.Object(), first);
+    EXPECT_FALSE(plugin.Ver().empty());
+    EXPECT_EQ(LoaderModule, loader);
+    FILETIME after;
+    {
+        ScopedHandle file = HoldOpen(LoaderFile());
+        GetFileTime(file, nullptr, nullptr, &after);
+    }
+    EXPECT_EQ(CompareFileTime(&before, &after), 0) << "the loader file is not written again";
+}
+
+TEST_F(PluginLoaderTest, AFailedSecondCreationKeepsTheFirstObject) {
+    ASSERT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
+    IUnknown* first = plugin.Object();
+    OleUninitialize();  // creation cannot succeed now
+    EXPECT_EQ(plugin.CreatePlugin(ComponentPath()), 0);
+    EXPECT_EQ(plugin.Object(), first);
+    OleInitialize(nullptr);
+}
+
+TEST_F(PluginLoaderTest, ATamperedLoaderFileIsNeverLoaded) {
+    std::vector<unsigned char> tampered(LoaderImage, LoaderImage + LoaderImageSize);
+    tampered[tampered.size() / 2] ^= 0x5A;
+    ASSERT_TRUE(WriteWholeFile(LoaderFile(), tampered.data(), tampered.size()));
+    {
+        ScopedHandle inUse = HoldOpen(LoaderFile());  // as if another copy had it: it cannot be rewritten
+        EXPECT_EQ(plugin.CreatePlugin(ComponentPath()), 0);
+        EXPECT_EQ(LoaderModule, nullptr);
+        EXPECT_EQ(plugin.Object(), nullptr);
+    }
+    // Once the file is free, the next call writes the right bytes and goes on.
+    EXPECT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
+    EXPECT_NE(LoaderModule, nullptr);
+}
+
+TEST_F(PluginLoaderTest, ALoaderFileInUseWithTheRightBytesIsLoaded) {
+    ASSERT_TRUE(WriteWholeFile(LoaderFile(), LoaderImage, LoaderImageSize));
+    ScopedHandle inUse = HoldOpen(LoaderFile());
+    EXPECT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
+    EXPECT_FALSE(plugin.Ver().empty());
+}
+
+TEST_F(PluginLoaderTest, AMissingComponentGivesZero) {
+    EXPECT_EQ(plugin.CreatePlugin(Narrow(program / L"Bin\\missing.dll")), 0);
+    EXPECT_EQ(plugin.Object(), nullptr);
+}
+
+TEST_F(PluginLoaderTest, AFolderNameWithAnyCharactersWorks) {
+    ScratchFolder odd(L"tarnhold 程序 & 'x'");
+    ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), odd / L"Bin\\core.dll"));
+    EXPECT_EQ(plugin.CreatePlugin(Narrow(odd / L"Bin\\core.dll")), 1);
+    EXPECT_FALSE(plugin.Ver().empty());
+}
+
+}  // namespace
