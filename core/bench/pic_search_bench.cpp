@@ -89,7 +89,9 @@ const Scene& TheScene() {
 std::optional<engine::PicMatch> Search(const std::string& key, double sim) {
     const Scene& s = TheScene();
     const engine::PicTemplate* pics[] = {&s.pics.at(key)};
-    engine::SearchOptions options{.area = {0, 0, 1600, 900}, .delta = {0x20, 0x30, 0x40}, .sim = sim, .threads = 1};
+    static engine::SearchScratch scratch;  // as the component keeps one
+    engine::SearchOptions options{
+        .area = {0, 0, 1600, 900}, .delta = {0x20, 0x30, 0x40}, .sim = sim, .threads = 1, .scratch = &scratch};
     return engine::FindFirstPic(s.frame, pics, options);
 }
 

@@ -62,6 +62,7 @@ private:
     PointerInput input_;
     std::filesystem::path base_;
     engine::TemplateCache cache_;
+    engine::SearchScratch scratch_;
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // position-by-position comparison (see reference_search.h), only faster.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,12 +21,29 @@ struct PicMatch {
     friend bool operator==(const PicMatch&, const PicMatch&) = default;
 };
 
+struct RangeImages;
+
+// Working memory one search leaves for the next: on large frames touching fresh pages
+// costs more than the search itself. It holds no result; each search overwrites it.
+class SearchScratch {
+public:
+    SearchScratch();
+    ~SearchScratch();
+    SearchScratch(const SearchScratch&) = delete;
+    SearchScratch& operator=(const SearchScratch&) = delete;
+    RangeImages& ranges() { return *ranges_; }
+
+private:
+    std::unique_ptr<RangeImages> ranges_;
+};
+
 struct SearchOptions {
     Rect area;  // the template must lie wholly inside (clipped to the frame)
     Tolerance delta;
     double sim = 1.0;  // fraction of counted pixels that must be within delta; clamped
     ScanDir dir = ScanDir::kDownRight;
     int threads = 1;  // 2 splits the rows of a large search between two threads
+    SearchScratch* scratch = nullptr;  // optional; one search at a time may use it
 };
 
 // Pictures are tried in list order; the first picture that occurs anywhere gives its

@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "color_sample.h"
 #include "match_kernels.h"
 #include "pic_template.h"
 
 namespace engine {
 
 // The counted pixels of `pic`, as probes for a frame `frameWidth` pixels wide, ordered by
-// how rarely their tolerance box occurs in a sample of `area` of `frame`.
-std::vector<Probe> OrderProbes(const PicTemplate& pic, const Image& frame, Rect area, Tolerance delta);
+// how rarely their tolerance box occurs in the frame's colour sample.
+std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const ColorSample& sample, Tolerance delta);
 
 }  // namespace engine

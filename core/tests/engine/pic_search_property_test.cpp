@@ -65,6 +65,8 @@ public:
         o.delta = {Between(0, spread), Between(0, spread), Between(0, spread)};
         o.dir = ScanDirFrom(Between(0, 3));
         o.threads = Between(1, 2);
+        // Memory left by searches on other frames must not change a result.
+        o.scratch = Between(0, 1) ? &scratch_ : nullptr;
         return o;
     }
 
@@ -74,6 +76,7 @@ private:
         return MakePixel(j(Red(p)), j(Green(p)), j(Blue(p)));
     }
     std::mt19937 rng_;
+    SearchScratch scratch_;
 };
 
 TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
@@ -113,6 +116,41 @@ TEST(PicSearchProperty, TwoThreadsAgreeOnALargeFrame) {
                 << "round " << round << " dir " << dir;
         }
     }
+}
+
+TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {
+    // Cut-outs with whole 4 x 4 blocks recoloured far away, searched with a similarity
+    // that allows exactly that many mismatches, one fewer or one more: the filter that
+    // counts whole blocks as certain mismatches must neither over- nor under-count.
+    Scenes scenes(99);
+    int found = 0;
+    for (int round = 0; round < 1500; ++round) {
+        Image frame = scenes.Frame(scenes.Between(16, 48), scenes.Between(16, 32));
+        int w = scenes.Between(4, 16), h = scenes.Between(4, 16);
+        int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
+        Image cut = Crop(frame, {x0, y0, x0 + w, y0 + h});
+        int wrong = 0;
+        for (int by = 0; by + 4 <= h; by += 4)
+            for (int bx = 0; bx + 4 <= w; bx += 4) {
+                if (scenes.Between(0, 2) != 0) continue;
+                for (int y = by; y < by + 4; ++y)
+                    for (int x = bx; x < bx + 4; ++x) cut.at(x, y) ^= 0x808080;
+                wrong += 16;
+            }
+        PicTemplate pic = PrepareTemplate(std::move(cut));
+        const PicTemplate* pics[] = {&pic};
+        const int n = pic.opaque;
+        const double sims[] = {(n - wrong) / static_cast<double>(n), (n - wrong + 1) / static_cast<double>(n),
+                               (n - wrong - 1) / static_cast<double>(n)};
+        SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {0x20, 0x30, 0x40},
+                              .sim = sims[scenes.Between(0, 2)], .dir = ScanDirFrom(scenes.Between(0, 3))};
+        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+        ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected)) << "round " << round;
+        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
+        found += expected.has_value();
+    }
+    EXPECT_GT(found, 300);
+    EXPECT_LT(found, 1400);
 }
 
 TEST(PicSearch, TransparentCornersIgnoreThatColour) {

@@ -1,0 +1,204 @@
+#include "range_filter.h"
+
+#include <algorithm>
+
+#include "match_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TM_X86 1
+#endif
+
+namespace engine {
+namespace {
+
+Pixel MinPixel(Pixel a, Pixel b) {
+    return MakePixel(std::min(Red(a), Red(b)), std::min(Green(a), Green(b)), std::min(Blue(a), Blue(b)));
+}
+Pixel MaxPixel(Pixel a, Pixel b) {
+    return MakePixel(std::max(Red(a), Red(b)), std::max(Green(a), Green(b)), std::max(Blue(a), Blue(b)));
+}
+
+// lo[i], hi[i]: per-channel minimum and maximum of a[i], b[i], c[i], d[i].
+void MinMax4Scalar(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* lo, Pixel* hi, int n) {
+    for (int i = 0; i < n; ++i) {
+        lo[i] = MinPixel(MinPixel(a[i], b[i]), MinPixel(c[i], d[i]));
+        hi[i] = MaxPixel(MaxPixel(a[i], b[i]), MaxPixel(c[i], d[i]));
+    }
+}
+
+#if TM_X86
+__attribute__((target("sse2"))) void MinMax4Sse2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
+                                                 Pixel* lo, Pixel* hi, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // No helper lambda: it would not inherit this function's target on 32-bit builds.
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + i), _mm_min_epu8(_mm_min_epu8(va, vb), _mm_min_epu8(vc, vd)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hi + i), _mm_max_epu8(_mm_max_epu8(va, vb), _mm_max_epu8(vc, vd)));
+    }
+    MinMax4Scalar(a + i, b + i, c + i, d + i, lo + i, hi + i, n - i);
+}
+
+bool HasSse2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2");
+    }();
+    return yes;
+}
+#endif
+
+void MinMax4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* lo, Pixel* hi, int n) {
+#if TM_X86
+    if (HasSse2()) return MinMax4Sse2(a, b, c, d, lo, hi, n);
+#endif
+    MinMax4Scalar(a, b, c, d, lo, hi, n);
+}
+
+// Per channel: non-zero when the frame window [fmin, fmax] lies wholly above or below
+// the block's range [b.lo, b.hi].
+unsigned ScalarFilter(const RangeImages& r, std::ptrdiff_t first, const RangeBlock* blocks, int count, int maxMiss) {
+    int miss = 0;
+    for (int i = 0; i < count && miss <= maxMiss; ++i) {
+        const RangeBlock& b = blocks[i];
+        const Pixel fmin = r.lo[static_cast<std::size_t>(first + b.offset)];
+        const Pixel fmax = r.hi[static_cast<std::size_t>(first + b.offset)];
+        if (Red(fmin) > Red(b.hi) || Green(fmin) > Green(b.hi) || Blue(fmin) > Blue(b.hi) || Red(fmax) < Red(b.lo) ||
+            Green(fmax) < Green(b.lo) || Blue(fmax) < Blue(b.lo))
+            miss += b.count;
+    }
+    return miss <= maxMiss ? 1u : 0u;
+}
+
+#if TM_X86
+__attribute__((target("sse2"))) unsigned Sse2Filter(const RangeImages& r, std::ptrdiff_t first,
+                                                    const RangeBlock* blocks, int count, int maxMiss) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi32(maxMiss);
+    const Pixel* lo = r.lo.data() + first;
+    const Pixel* hi = r.hi.data() + first;
+    __m128i miss = zero;
+    for (int i = 0; i < count; ++i) {
+        const RangeBlock& b = blocks[i];
+        __m128i fmin = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + b.offset));
+        __m128i fmax = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + b.offset));
+        __m128i apart = _mm_or_si128(_mm_subs_epu8(fmin, _mm_set1_epi32(static_cast<int>(b.hi))),
+                                     _mm_subs_epu8(_mm_set1_epi32(static_cast<int>(b.lo)), fmax));
+        // Overlapping lanes are all-ones: they add nothing.
+        __m128i overlap = _mm_cmpeq_epi32(apart, zero);
+        miss = _mm_add_epi32(miss, _mm_andnot_si128(overlap, _mm_set1_epi32(b.count)));
+        if ((i & 3) == 3 && _mm_movemask_epi8(_mm_cmpgt_epi32(miss, limit)) == 0xFFFF) return 0;
+    }
+    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(miss, limit)))) & 0xFu;
+}
+
+__attribute__((target("avx2"))) unsigned Avx2Filter(const RangeImages& r, std::ptrdiff_t first,
+                                                    const RangeBlock* blocks, int count, int maxMiss) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i limit = _mm256_set1_epi32(maxMiss);
+    const Pixel* lo = r.lo.data() + first;
+    const Pixel* hi = r.hi.data() + first;
+    __m256i miss = zero;
+    for (int i = 0; i < count; ++i) {
+        const RangeBlock& b = blocks[i];
+        __m256i fmin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + b.offset));
+        __m256i fmax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + b.offset));
+        __m256i apart = _mm256_or_si256(_mm256_subs_epu8(fmin, _mm256_set1_epi32(static_cast<int>(b.hi))),
+                                        _mm256_subs_epu8(_mm256_set1_epi32(static_cast<int>(b.lo)), fmax));
+        __m256i overlap = _mm256_cmpeq_epi32(apart, zero);
+        miss = _mm256_add_epi32(miss, _mm256_andnot_si256(overlap, _mm256_set1_epi32(b.count)));
+        if ((i & 3) == 3 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(miss, limit)) == -1) return 0;
+    }
+    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(miss, limit)))) & 0xFFu;
+}
+#endif
+
+}  // namespace
+
+void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
+    r.area = area;
+    r.width = r.height = 0;
+    if (area.width() < kRangeBlock || area.height() < kRangeBlock) return;
+    const int w = area.width(), h = area.height();
+    r.width = w - kRangeBlock + 1;
+    r.height = h - kRangeBlock + 1;
+    // Four wide along the rows, then four high down the columns of that.
+    std::vector<Pixel>& rowLo = r.rowLo;
+    std::vector<Pixel>& rowHi = r.rowHi;
+    rowLo.resize(static_cast<std::size_t>(r.width) * h);
+    rowHi.resize(rowLo.size());
+    for (int y = 0; y < h; ++y) {
+        const Pixel* in = frame.row(area.top + y) + area.left;
+        const std::size_t at = static_cast<std::size_t>(y) * r.width;
+        MinMax4(in, in + 1, in + 2, in + 3, rowLo.data() + at, rowHi.data() + at, r.width);
+    }
+    r.lo.resize(static_cast<std::size_t>(r.width) * r.height);
+    r.hi.resize(r.lo.size());
+    const std::ptrdiff_t w1 = r.width;
+    // Each call also computes the other extreme, into the rows just read: no longer needed.
+    for (int y = 0; y < r.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * r.width;
+        Pixel* l = rowLo.data() + at;
+        Pixel* u = rowHi.data() + at;
+        MinMax4(l, l + w1, l + 2 * w1, l + 3 * w1, r.lo.data() + at, l, r.width);
+        MinMax4(u, u + w1, u + 2 * w1, u + 3 * w1, u, r.hi.data() + at, r.width);
+    }
+}
+
+std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
+                                        Tolerance delta) {
+    const Image& im = pic.image;
+    const int d[3] = {delta.r, delta.g, delta.b};
+    std::vector<std::pair<int, RangeBlock>> ranked;
+    for (int by = 0; by + kRangeBlock <= im.height; by += kRangeBlock)
+        for (int bx = 0; bx + kRangeBlock <= im.width; bx += kRangeBlock) {
+            int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0}, count = 0;
+            for (int y = by; y < by + kRangeBlock; ++y)
+                for (int x = bx; x < bx + kRangeBlock; ++x) {
+                    if (!pic.counts(x, y)) continue;
+                    const Pixel p = im.at(x, y);
+                    const int v[3] = {Red(p), Green(p), Blue(p)};
+                    for (int c = 0; c < 3; ++c) {
+                        lo[c] = std::min(lo[c], v[c]);
+                        hi[c] = std::max(hi[c], v[c]);
+                    }
+                    ++count;
+                }
+            if (count == 0) continue;
+            int wideLo[3], wideHi[3];
+            for (int c = 0; c < 3; ++c) {
+                wideLo[c] = std::max(0, lo[c] - d[c]);
+                wideHi[c] = std::min(255, hi[c] + d[c]);
+            }
+            RangeBlock b;
+            b.offset = static_cast<std::ptrdiff_t>(by) * ranges.width + bx;
+            b.count = count;
+            b.lo = MakePixel(wideLo[0], wideLo[1], wideLo[2]);
+            // The top byte of frame pixels is zero: a top byte of 0xFF never lies below it.
+            b.hi = MakePixel(wideHi[0], wideHi[1], wideHi[2]) | 0xFF000000u;
+            // Rarely overlapped blocks first; among equals, those that count more pixels.
+            ranked.push_back({sample.CountIn(wideLo, wideHi) * 16 / count, b});
+        }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RangeBlock> blocks;
+    blocks.reserve(ranked.size());
+    for (const auto& [rank, b] : ranked) blocks.push_back(b);
+    return blocks;
+}
+
+const RangeFilter& BestRangeFilter() {
+    static const RangeFilter best = [] {
+#if TM_X86
+        if (BestKernel().lanes == 8) return RangeFilter{8, Avx2Filter};
+        if (BestKernel().lanes == 4) return RangeFilter{4, Sse2Filter};
+#endif
+        return RangeFilter{1, ScalarFilter};
+    }();
+    return best;
+}
+
+}  // namespace engine
