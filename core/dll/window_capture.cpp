@@ -1,6 +1,6 @@
 #include "window_capture.h"
 
-#include "scoped_gdi.h"
+#include "scoped.h"
 
 #ifndef PW_RENDERFULLCONTENT
 #define PW_RENDERFULLCONTENT 0x00000002
@@ -11,7 +11,7 @@ namespace {
 
 // A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
 struct Dib {
-    GdiObject<HBITMAP> bitmap;
+    ScopedBitmap bitmap;
     void* bits = nullptr;
 };
 
@@ -24,7 +24,7 @@ Dib MakeDib(HDC like, int width, int height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     Dib dib;
-    dib.bitmap = GdiObject<HBITMAP>(CreateDIBSection(like, &info, DIB_RGB_COLORS, &dib.bits, nullptr, 0));
+    dib.bitmap = ScopedBitmap(CreateDIBSection(like, &info, DIB_RGB_COLORS, &dib.bits, nullptr, 0));
     return dib;
 }
 
@@ -39,12 +39,12 @@ engine::Image ImageFromDib(const Dib& dib, int dibWidth, engine::Rect part) {
 
 // BitBlt of `area` from a DC whose origin is at `origin` relative to the client area.
 std::optional<engine::Image> Blit(HDC source, POINT origin, engine::Rect area) {
-    MemoryDc memory(source);
+    ScopedMemoryDc memory(source);
     Dib dib = MakeDib(source, area.width(), area.height());
-    if (!memory.get() || !dib.bitmap.get()) return std::nullopt;
+    if (!memory || !dib.bitmap) return std::nullopt;
     {
-        Selection select(memory.get(), dib.bitmap.get());
-        if (!BitBlt(memory.get(), 0, 0, area.width(), area.height(), source, origin.x + area.left,
+        ScopedSelect select(memory, dib.bitmap);
+        if (!BitBlt(memory, 0, 0, area.width(), area.height(), source, origin.x + area.left,
                     origin.y + area.top, SRCCOPY | CAPTUREBLT))
             return std::nullopt;
     }
@@ -53,30 +53,30 @@ std::optional<engine::Image> Blit(HDC source, POINT origin, engine::Rect area) {
 }
 
 std::optional<engine::Image> FromWindowDc(HWND hwnd, engine::Rect area) {
-    WindowDc dc(hwnd);
-    if (!dc.get()) return std::nullopt;
-    return Blit(dc.get(), {0, 0}, area);
+    ScopedGetDc dc(hwnd);
+    if (!dc) return std::nullopt;
+    return Blit(dc, {0, 0}, area);
 }
 
 std::optional<engine::Image> FromScreen(HWND hwnd, engine::Rect area) {
     POINT origin = {0, 0};
     if (!ClientToScreen(hwnd, &origin)) return std::nullopt;
-    WindowDc screen(nullptr);
-    if (!screen.get()) return std::nullopt;
-    return Blit(screen.get(), origin, area);
+    ScopedGetDc screen(nullptr);
+    if (!screen) return std::nullopt;
+    return Blit(screen, origin, area);
 }
 
 // The whole client area rendered by the window itself, then the part asked for.
 std::optional<engine::Image> FromPrintWindow(HWND hwnd, engine::Rect area) {
     std::optional<SIZE> size = ClientSize(hwnd);
     if (!size || area.left < 0 || area.top < 0 || area.right > size->cx || area.bottom > size->cy) return std::nullopt;
-    WindowDc screen(nullptr);
-    MemoryDc memory(screen.get());
-    Dib dib = MakeDib(screen.get(), size->cx, size->cy);
-    if (!memory.get() || !dib.bitmap.get()) return std::nullopt;
+    ScopedGetDc screen(nullptr);
+    ScopedMemoryDc memory(screen);
+    Dib dib = MakeDib(screen, size->cx, size->cy);
+    if (!memory || !dib.bitmap) return std::nullopt;
     {
-        Selection select(memory.get(), dib.bitmap.get());
-        if (!PrintWindow(hwnd, memory.get(), PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
+        ScopedSelect select(memory, dib.bitmap);
+        if (!PrintWindow(hwnd, memory, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
     }
     GdiFlush();
     return ImageFromDib(dib, size->cx, area);

@@ -3,6 +3,22 @@
 namespace com_server {
 namespace {
 
+// A registry key closed on every path.
+class RegKey {
+public:
+    RegKey() = default;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    ~RegKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    HKEY get() const { return key_; }
+    HKEY* Put() { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
 HMODULE g_module = nullptr;
 std::atomic<long> g_moduleRefs{0};
 
@@ -22,7 +38,7 @@ std::vector<HKEY> ClassRoots() {
 HRESULT SetValue(HKEY root, const std::wstring& subKey, const wchar_t* name, const std::wstring& value) {
     RegKey key;
     LSTATUS s = RegCreateKeyExW(root, (kClasses + subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                key.put(), nullptr);
+                                key.Put(), nullptr);
     if (s != ERROR_SUCCESS) return HRESULT_FROM_WIN32(s);
     s = RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -70,17 +86,17 @@ HRESULT CanUnloadNow() { return g_moduleRefs == 0 ? S_OK : S_FALSE; }
 
 HRESULT LoadDispatchTypeInfo(REFIID iid, DispatchTypeInfo& out) {
     ComPtr<ITypeLib> lib;
-    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, lib.put());
+    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, lib.Put());
     if (FAILED(hr)) return hr;
     ComPtr<ITypeInfo> dispatch;
-    hr = lib->GetTypeInfoOfGuid(iid, dispatch.put());
+    hr = lib->GetTypeInfoOfGuid(iid, dispatch.Put());
     if (FAILED(hr)) return hr;
     // A dual interface's dispatch half refers to its vtable half as implemented type -1.
     HREFTYPE vtableRef = 0;
     hr = dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef);
     if (FAILED(hr)) return hr;
     ComPtr<ITypeInfo> vtable;
-    hr = dispatch->GetRefTypeInfo(vtableRef, vtable.put());
+    hr = dispatch->GetRefTypeInfo(vtableRef, vtable.Put());
     if (FAILED(hr)) return hr;
     out.dispatch = dispatch;
     out.vtable = vtable;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scoped_com.h"
+#include "scoped.h"
 
 namespace com_server {
 
@@ -94,19 +94,19 @@ public:
         HRESULT hr = Types();
         if (FAILED(hr)) return hr;
         types_.dispatch->AddRef();
-        *info = types_.dispatch.get();
+        *info = types_.dispatch.Get();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         HRESULT hr = Types();
         if (FAILED(hr)) return hr;
-        return DispGetIDsOfNames(types_.dispatch.get(), names, count, ids);
+        return DispGetIDsOfNames(types_.dispatch.Get(), names, count, ids);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* excep, UINT* argErr) override {
         HRESULT hr = Types();
         if (FAILED(hr)) return hr;
-        return DispInvoke(static_cast<Interface*>(this), types_.vtable.get(), id, flags, params, result, excep, argErr);
+        return DispInvoke(static_cast<Interface*>(this), types_.vtable.Get(), id, flags, params, result, excep, argErr);
     }
 
 protected:

@@ -18,8 +18,8 @@ protected:
 };
 
 TEST_F(ComponentBinding, TypeInformationDescribesTheDispatchInterface) {
-    com_server::ComPtr<ITypeInfo> info;
-    ASSERT_EQ(dm_.get()->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put()), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(dm_.get()->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Put()), S_OK);
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
     EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
@@ -30,12 +30,12 @@ TEST_F(ComponentBinding, TypeInformationDescribesTheDispatchInterface) {
     DISPID id = 0;
     LPOLESTR name = const_cast<LPOLESTR>(L"FindPic");
     ASSERT_EQ(dm_.get()->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK);
-    com_server::ComPtr<ITypeComp> comp;
-    ASSERT_EQ(info->GetTypeComp(comp.put()), S_OK);
+    ComPtr<ITypeComp> comp;
+    ASSERT_EQ(info->GetTypeComp(comp.Put()), S_OK);
     DESCKIND kind;
     BINDPTR bound;
-    com_server::ComPtr<ITypeInfo> owner;
-    ASSERT_EQ(comp->Bind(name, LHashValOfNameSys(SYS_WIN32, LOCALE_USER_DEFAULT, name), INVOKE_FUNC, owner.put(), &kind,
+    ComPtr<ITypeInfo> owner;
+    ASSERT_EQ(comp->Bind(name, LHashValOfNameSys(SYS_WIN32, LOCALE_USER_DEFAULT, name), INVOKE_FUNC, owner.Put(), &kind,
                          &bound),
               S_OK);
     ASSERT_EQ(kind, DESCKIND_FUNCDESC);

@@ -43,8 +43,8 @@ std::wstring CoreDllPath() {
 
 CoreIds ReadCoreIds() {
     CoreIds ids;
-    com_server::ComPtr<ITypeLib> lib;
-    if (FAILED(LoadTypeLibEx(CoreDllPath().c_str(), REGKIND_NONE, lib.put()))) return ids;
+    ComPtr<ITypeLib> lib;
+    if (FAILED(LoadTypeLibEx(CoreDllPath().c_str(), REGKIND_NONE, lib.Put()))) return ids;
     TLIBATTR* libAttr = nullptr;
     if (SUCCEEDED(lib->GetLibAttr(&libAttr))) {
         ids.libid = libAttr->guid;
@@ -52,8 +52,8 @@ CoreIds ReadCoreIds() {
     }
     for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
         TYPEKIND kind;
-        com_server::ComPtr<ITypeInfo> info;
-        if (FAILED(lib->GetTypeInfoType(i, &kind)) || kind != TKIND_COCLASS || FAILED(lib->GetTypeInfo(i, info.put())))
+        ComPtr<ITypeInfo> info;
+        if (FAILED(lib->GetTypeInfoType(i, &kind)) || kind != TKIND_COCLASS || FAILED(lib->GetTypeInfo(i, info.Put())))
             continue;
         TYPEATTR* attr = nullptr;
         if (FAILED(info->GetTypeAttr(&attr))) continue;
@@ -67,13 +67,13 @@ CoreIds ReadCoreIds() {
 Component Component::FromDll() {
     // Loaded once and kept: objects may outlive any one test's variables.
     static HMODULE dll = LoadLibraryW(CoreDllPath().c_str());
-    com_server::ComPtr<IDispatch> object;
+    ComPtr<IDispatch> object;
     if (!dll) return Component(object);
     using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
     auto get = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(dll, "DllGetClassObject")));
-    com_server::ComPtr<IClassFactory> factory;
-    if (get && SUCCEEDED(get(ReadCoreIds().clsid, IID_IClassFactory, factory.put_void())))
-        factory->CreateInstance(nullptr, IID_IDispatch, object.put_void());
+    ComPtr<IClassFactory> factory;
+    if (get && SUCCEEDED(get(ReadCoreIds().clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.Put()))))
+        factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.Put()));
     return Component(object);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scoped_com.h"
+#include "scoped.h"
 
 namespace core_test {
 
@@ -41,7 +41,7 @@ class Component {
 public:
     // A new object from core.dll beside the test program, through its class factory.
     static Component FromDll();
-    explicit Component(com_server::ComPtr<IDispatch> object) : object_(std::move(object)) {}
+    explicit Component(ComPtr<IDispatch> object) : object_(std::move(object)) {}
 
     // The HRESULT of IDispatch::Invoke; `result` receives the return value.
     HRESULT Call(const wchar_t* method, std::vector<Arg>& args, VARIANT* result);
@@ -57,12 +57,12 @@ public:
         (args.emplace_back(std::forward<A>(a)), ...);
         return TextOf(method, args);
     }
-    IDispatch* get() const { return object_.get(); }
+    IDispatch* get() const { return object_.Get(); }
 
 private:
     long IntOf(const wchar_t* method, std::vector<Arg>& args);
     std::wstring TextOf(const wchar_t* method, std::vector<Arg>& args);
-    com_server::ComPtr<IDispatch> object_;
+    ComPtr<IDispatch> object_;
 };
 
 // Path of core.dll, copied beside the test program by the build.
