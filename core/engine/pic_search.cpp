@@ -17,9 +17,6 @@ namespace {
 // Below this many position-pixel pairs a second thread costs more than it saves.
 constexpr long long kThreadWorthIt = 2'000'000;
 
-// The 16-bit counters of the range filter bound how many mismatches it can weigh.
-constexpr int kMaxFilteredMiss = 30000;
-
 // What every picture of one search shares: the clipped area, its colour sample and,
 // once a picture allows mismatches, the frame's window ranges.
 class Frame {
@@ -71,7 +68,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     plan.dir = options.dir;
     // Exact searches reject a position at its first mismatch; the filter pays off only
     // where many mismatches are allowed.
-    if (plan.maxMiss > 0 && plan.maxMiss < kMaxFilteredMiss && im.width >= kRangeBlock && im.height >= kRangeBlock) {
+    if (plan.maxMiss > 0 && im.width >= kRangeBlock && im.height >= kRangeBlock) {
         plan.ranges = &frame.ranges();
         plan.blocks = MakeRangeBlocks(pic, *plan.ranges, frame.sample(), options.delta);
     }
