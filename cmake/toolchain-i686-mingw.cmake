@@ -1,14 +1,5 @@
-# Cross build for Windows with the posix-thread mingw-w64 compilers (i686).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows, the product. 32-bit programs cannot run on this
+# kernel: this build only compiles, links and packages.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(triple i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
-set(CMAKE_RC_COMPILER ${triple}-windres)
-set(TM_WIDL ${triple}-widl)
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# 32-bit programs cannot run here: this build only compiles and links the product.
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

@@ -8,27 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "fixture/fixture_object.h"
+#include "fixture_test.h"
 #include "late_call.h"
 #include "plugin_wrapper.h"
 
 namespace {
 
-class LateCallTest : public testing::Test {
+class LateCallTest : public FixtureObjectTest {
 protected:
-    void SetUp() override {
-        OleInitialize(nullptr);
-        IUnknown* object = CreateFixtureObject();
-        ASSERT_NE(object, nullptr);
-        plugin = PluginWrapper(object);
-        object->Release();
-    }
-    void TearDown() override {
-        plugin = PluginWrapper();
-        OleUninitialize();
-    }
     int32_t EchoNumber(double value) { return ToInt32(plugin.InvokeForNumber("Echo", {RealArg(value)})); }
-
-    PluginWrapper plugin;
 };
 
 TEST_F(LateCallTest, NumbersTruncateTowardZeroIntoTheLow32Bits) {

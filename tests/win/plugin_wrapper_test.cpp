@@ -10,28 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "fixture/fixture_object.h"
+#include "fixture_test.h"
 #include "plugin_method_table.h"
 #include "plugin_wrapper.h"
 
 namespace {
 
-class PluginWrapperTest : public testing::Test {
+class PluginWrapperTest : public FixtureObjectTest {
 protected:
-    void SetUp() override {
-        OleInitialize(nullptr);
-        IUnknown* object = CreateFixtureObject();
-        ASSERT_NE(object, nullptr);
-        plugin = PluginWrapper(object);
-        object->Release();
-    }
-    void TearDown() override {
-        plugin = PluginWrapper();
-        OleUninitialize();
-    }
     // The next integer or real result of the fixture.
     void NextResult(double value) { plugin.InvokeForNumber("SetResult", {RealArg(value)}); }
-
-    PluginWrapper plugin;
 };
 
 TEST_F(PluginWrapperTest, EveryShapeOfOutParameters) {
