@@ -1,0 +1,92 @@
+#include "game_window.h"
+
+#include <windowsx.h>
+
+#include "scoped.h"
+
+const wchar_t kEmulatorTitle[] = L"夜神模拟器";
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TarnholdMoney.EmulatorStandIn";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+GamePoint PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+}  // namespace
+
+GameWindow::GameWindow(const StandInOptions& options, bool endsProgram)
+    : game_(options.holdMilliseconds), log_(options.logPath), endsProgram_(endsProgram) {
+    status_ = "hold " + std::to_string(options.holdMilliseconds) + " ms; waiting for the first click";
+}
+
+GameWindow::~GameWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool GameWindow::Create(int x, int y) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{sizeof wc};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    if (!scene_.IsValid() || !registered) return false;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    // The object rides along to WM_NCCREATE, the first message that can carry it.
+    HWND hwnd = CreateWindowExW(0, kClassName, kEmulatorTitle, kStyle, x, y, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd) return false;
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    log_.Append("started: " + status_);
+    return true;
+}
+
+LRESULT CALLBACK GameWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<GameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->OnMessage(msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const uint32_t time = static_cast<uint32_t>(GetMessageTime());
+    switch (msg) {
+        case WM_LBUTTONDOWN: Respond(game_.Press(PointOf(lParam), time)); return 0;
+        case WM_LBUTTONUP: Respond(game_.Release(PointOf(lParam), time)); return 0;
+        case WM_MOUSEMOVE: game_.Move(PointOf(lParam)); return 0;
+        case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+        case WM_PAINT: {
+            ScopedPaint paint(hwnd_);
+            scene_.Paint(paint, game_, status_);
+            return 0;
+        }
+        case WM_PRINTCLIENT: scene_.Paint(reinterpret_cast<HDC>(wParam), game_, status_); return 0;
+        case WM_NCDESTROY: {
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            hwnd_ = nullptr;
+            if (endsProgram_) PostQuitMessage(0);
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+void GameWindow::Respond(const GameResponse& response) {
+    if (response.kind == GameResponse::Kind::None) return;
+    log_.Append(response.text);
+    status_ = response.text;
+    if (response.roundFinished) {
+        std::string round = "round " + std::to_string(game_.Rounds()) + " finished";
+        log_.Append(round);
+        status_ = round;
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}

@@ -1,0 +1,462 @@
+// The emulator stand-in as the program meets it: the program's own round script plays it
+// through posted mouse messages, finding the template files (written by the executable)
+// in the window's pixels as the component would; window-DC capture and PrintWindow show
+// the same picture on every screen; wrong input is rejected and logged; and the
+// executable runs on its own from another process, as in the demo.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dib.h"
+#include "file_utils.h"
+#include "game_window.h"
+#include "round_script.h"
+#include "scoped.h"
+#include "screen.h"
+#include "text.h"
+
+namespace {
+
+// ---- Files and processes -------------------------------------------------------------
+
+// The stand-in executable with arguments; `Wait` gives its exit code.
+class StandInProcess {
+public:
+    explicit StandInProcess(const std::wstring& arguments) {
+        std::wstring exe = BuildOutput(EMULATOR_EXE);
+        std::wstring command = L"\"" + exe + L"\" " + arguments;
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            process_ = ScopedHandle(pi.hProcess);
+            ScopedHandle thread(pi.hThread);
+            id_ = pi.dwProcessId;
+        }
+    }
+    ~StandInProcess() {
+        if (process_.IsValid() && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 5000);
+        }
+    }
+    bool Started() const { return process_.IsValid(); }
+    long Wait(DWORD milliseconds = 10000) {
+        if (WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_, &code);
+        return static_cast<long>(code);
+    }
+    // Its visible top-level window, once there.
+    HWND Window() {
+        struct Search {
+            DWORD process;
+            HWND found;
+        } search{id_, nullptr};
+        for (int i = 0; i < 200 && !search.found; ++i) {
+            EnumWindows(
+                [](HWND hwnd, LPARAM lParam) {
+                    auto* s = reinterpret_cast<Search*>(lParam);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(hwnd, &pid);
+                    if (pid != s->process || !IsWindowVisible(hwnd)) return TRUE;
+                    s->found = hwnd;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(50);
+        }
+        return search.found;
+    }
+
+private:
+    ScopedHandle process_;
+    DWORD id_ = 0;
+};
+
+// The log's lines without the seconds each starts with.
+std::vector<std::string> LogLines(const std::wstring& path) {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line.substr(line.find_first_not_of(" 0123456789.")));
+    return lines;
+}
+
+// ---- Pixels --------------------------------------------------------------------------
+
+// A template file as Windows itself decodes it, with the depth the file declares.
+struct TemplatePicture {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+TemplatePicture LoadTemplate(const std::wstring& path) {
+    TemplatePicture picture;
+    ScopedBitmap bitmap(static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    DIBSECTION section{};
+    if (!bitmap.Get() || !GetObjectW(bitmap, sizeof section, &section)) return picture;
+    picture.width = section.dsBm.bmWidth;
+    picture.height = section.dsBm.bmHeight;
+    picture.bitsPerPixel = section.dsBm.bmBitsPixel;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, picture.width, -picture.height, 1, 32, BI_RGB};
+    ScopedGetDc screen(nullptr);
+    GetDIBits(screen, bitmap, 0, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS);
+    return picture;
+}
+
+// The client area as the component's window-DC capture sees it, or as PrintWindow gets
+// it (WM_PRINT, then WM_PRINTCLIENT).
+enum class Capture { WindowDc, PrintWindow };
+std::unique_ptr<Dib> CaptureClient(HWND hwnd, Capture how) {
+    auto dib = std::make_unique<Dib>(kClientWidth, kClientHeight);
+    ScopedGetDc window(hwnd);
+    ScopedMemoryDc memory(window);
+    ScopedSelect select(memory, dib->Bitmap());
+    if (how == Capture::WindowDc)
+        BitBlt(memory, 0, 0, kClientWidth, kClientHeight, window, 0, 0, SRCCOPY);
+    else
+        PrintWindow(hwnd, memory, PW_CLIENTONLY);
+    GdiFlush();
+    return dib;
+}
+
+int CountDifferentPixels(const Dib& a, const Dib& b) {
+    int different = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) different += a.Pixel(x, y) != b.Pixel(x, y);
+    return different;
+}
+
+// Every place where the picture shows pixel for pixel.
+std::vector<GamePoint> FindExactly(const Dib& screen, const TemplatePicture& picture) {
+    std::vector<GamePoint> found;
+    for (int y = 0; y + picture.height <= screen.Height(); ++y) {
+        for (int x = 0; x + picture.width <= screen.Width(); ++x) {
+            bool same = true;
+            for (int ty = 0; same && ty < picture.height; ++ty)
+                for (int tx = 0; same && tx < picture.width; ++tx) same = screen.Pixel(x + tx, y + ty) == picture.At(tx, ty);
+            if (same) found.push_back({x, y});
+        }
+    }
+    return found;
+}
+
+std::string Describe(const std::vector<GamePoint>& points) {
+    std::string text;
+    for (GamePoint point : points) text += ::Describe(point) + " ";
+    return text.empty() ? "nowhere" : text;
+}
+
+// The four template files, written once by the executable.
+class Templates {
+public:
+    static const Templates& Get() {
+        static Templates templates;
+        return templates;
+    }
+    const TemplatePicture& Picture(int number) const { return pictures_[number - 1]; }
+    long exitCode = -1;
+
+private:
+    Templates() : folder_(L"tarnhold-templates") {
+        StandInProcess writer(L"--write-templates \"" + folder_.Path() + L"\"");
+        exitCode = writer.Wait();
+        for (int number = 1; number <= kTemplateCount; ++number)
+            pictures_.push_back(LoadTemplate(folder_ / Widen(TemplateFileName(number))));
+    }
+    ScratchFolder folder_;
+    std::vector<TemplatePicture> pictures_;
+};
+
+// ---- The program's round, through posted messages ----------------------------------
+
+// Plays the program's round script on a stand-in window as the component in "windows"
+// mode does: MoveTo, LeftDown, LeftUp and LeftClick become posted mouse messages at the
+// pointer's place, and a probe finds the template file's pixels in a window-DC capture.
+// Waits take a tenth of their time, with the stand-in's hold shortened to match.
+class PostingWorld : public RoundWorld {
+public:
+    static constexpr int kTimeScale = 10;
+    static constexpr uint32_t kHoldMilliseconds = 300;  // the script holds 4000 / 10
+
+    explicit PostingWorld(HWND target) : target_(target) {}
+    int32_t stopFlag = 0;
+    uint32_t run = 1;
+    int roundsCounted = 0;
+    // Runs after each dispatch of the window's messages.
+    std::function<void()> observe = [] {};
+    // Once set, no more input is sent and the round ends at its next stop check.
+    bool holdStill = false;
+
+    void Play() { PlayRound(*this, {stopFlag, run}); }
+
+    bool ProbeTemplate(int which, TemplatePoint& point) override {
+        Pump(0);
+        std::vector<GamePoint> found = FindExactly(*CaptureClient(target_, Capture::WindowDc), Templates::Get().Picture(which));
+        if (found.size() == 1) {
+            point = {found[0].x, found[0].y};  // the top-left corner, as the component reports it
+            return true;
+        }
+        point = {-1, -1};
+        if (++misses_ == 30) stopFlag = 1;  // stuck: end as "STOP!" would
+        return false;
+    }
+    void MoveTo(int32_t x, int32_t y) override {
+        at_ = MAKELPARAM(x, y);
+        Post(WM_MOUSEMOVE, down_ ? MK_LBUTTON : 0);
+    }
+    void LeftClick() override {
+        LeftDown();
+        LeftUp();
+    }
+    void LeftDown() override {
+        down_ = true;
+        Post(WM_LBUTTONDOWN, MK_LBUTTON);
+    }
+    void LeftUp() override {
+        down_ = false;
+        Post(WM_LBUTTONUP, 0);
+    }
+    void PacedWait(int32_t milliseconds) override { Pump(milliseconds / kTimeScale); }
+    void PumpMessages() override { Pump(0); }
+    void SetLoopPeriod(uint32_t) override {}
+    void CountRound() override { ++roundsCounted; }
+
+    // Posted as the component would, for inputs outside the script.
+    void Post(UINT msg, WPARAM flags) {
+        if (!holdStill) PostMessageW(target_, msg, flags, at_);
+    }
+    void Pump(int milliseconds) {
+        PumpFor(milliseconds);
+        observe();
+        if (holdStill) stopFlag = 1;
+    }
+
+private:
+    HWND target_;
+    LPARAM at_ = 0;
+    bool down_ = false;
+    int misses_ = 0;
+};
+
+// The stand-in's window in this process, with a short hold and a log file.
+class StandInWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Templates::Get().exitCode, 0);
+        StandInOptions options;
+        options.logPath = Narrow(logFile_);
+        options.holdMilliseconds = PostingWorld::kHoldMilliseconds;
+        window_ = std::make_unique<GameWindow>(options, false);
+        ASSERT_TRUE(window_->Create(0, 0));
+        PumpFor(100);
+    }
+    HWND Hwnd() const { return window_->Handle(); }
+    Screen CurrentScreen() const { return window_->State().CurrentScreen(); }
+
+    // Both captures equal, and each template shows exactly where the screen says.
+    std::string CheckPicture() {
+        std::unique_ptr<Dib> windowDc = CaptureClient(Hwnd(), Capture::WindowDc);
+        std::unique_ptr<Dib> printed = CaptureClient(Hwnd(), Capture::PrintWindow);
+        std::string problems;
+        std::string screen = ScreenName(CurrentScreen());
+        if (int different = CountDifferentPixels(*windowDc, *printed))
+            problems += screen + ": PrintWindow differs from the window DC in " + std::to_string(different) + " pixels\n";
+        std::optional<Placement> shown = ShownTemplate(CurrentScreen());
+        for (int number = 1; number <= kTemplateCount; ++number) {
+            std::vector<GamePoint> expected;
+            if (shown && shown->number == number) expected.push_back({shown->rect.left, shown->rect.top});
+            for (const Dib* capture : {windowDc.get(), printed.get()}) {
+                std::vector<GamePoint> found = FindExactly(*capture, Templates::Get().Picture(number));
+                if (found != expected)
+                    problems += screen + ": template " + std::to_string(number) + " expected at " + Describe(expected) +
+                                "found at " + Describe(found) + (capture == printed.get() ? " (PrintWindow)\n" : "\n");
+            }
+        }
+        return problems;
+    }
+
+    // Plays the program's round until the stand-in shows `screen`, then sends nothing more.
+    void Reach(Screen screen) {
+        PostingWorld world(Hwnd());
+        world.observe = [&] { world.holdStill = world.holdStill || CurrentScreen() == screen; };
+        world.observe();
+        if (!world.holdStill) world.Play();
+        ASSERT_EQ(CurrentScreen(), screen);
+    }
+
+    ScratchFolder folder_{L"tarnhold-standin"};
+    std::wstring logFile_ = folder_ / L"standin.log";
+    std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(StandInWindow, IsTheEmulatorsWindowAsTheProgramFindsIt) {
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"夜神模拟器"), Hwnd());
+    RECT client;
+    GetClientRect(Hwnd(), &client);
+    EXPECT_EQ(client.right - client.left, kClientWidth);
+    EXPECT_EQ(client.bottom - client.top, kClientHeight);
+    EXPECT_EQ(GetWindow(Hwnd(), GW_CHILD), nullptr) << "posted input must land on the window itself";
+    EXPECT_TRUE(IsWindowVisible(Hwnd()));
+}
+
+TEST_F(StandInWindow, TheProgramsRoundPlaysTwiceAndEveryScreenShowsItsTemplates) {
+    PostingWorld world(Hwnd());
+    std::set<Screen> checked;
+    std::string problems;
+    world.observe = [&] {
+        if (checked.insert(CurrentScreen()).second) problems += CheckPicture();
+    };
+    world.observe();
+    world.Play();
+    world.Play();
+
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(checked.size(), 9u) << "every screen was seen";
+    EXPECT_EQ(world.roundsCounted, 2);
+    EXPECT_EQ(window_->State().Rounds(), 2);
+
+    // The log: what moved the game from one screen to the next, up to the first colon.
+    std::vector<std::string> expected = {"started"};
+    for (const char* round : {"round 1 finished", "round 2 finished"}) {
+        for (const char* step : {"lobby -> ready", "ready -> intro", "intro -> aiming", "aiming -> result",
+                                 "result -> popup", "popup -> claim", "claim -> reward", "reward", "reward", "reward",
+                                 "reward -> finish", "finish -> lobby", round})
+            expected.push_back(step);
+    }
+    std::vector<std::string> steps;
+    for (const std::string& line : LogLines(logFile_)) steps.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(steps, expected);
+}
+
+struct WrongPostedInput {
+    const char* name;
+    Screen screen;
+    std::function<void(PostingWorld&)> input;
+    const char* reason;
+};
+
+const WrongPostedInput kWrongPostedInputs[] = {
+    {"ClickBesideTheStartButton", Screen::Lobby,
+     [](PostingWorld& w) {
+         w.MoveTo(250, 700);
+         w.LeftClick();
+     },
+     "misses template 1"},
+    {"ShortHold", Screen::Intro,
+     [](PostingWorld& w) {
+         w.MoveTo(kHoldPoint.x, kHoldPoint.y);
+         w.LeftDown();
+         w.Pump(100);
+         w.LeftUp();
+     },
+     "is shorter than 300 ms"},
+    {"DragEndingElsewhere", Screen::Aiming,
+     [](PostingWorld& w) {
+         w.MoveTo(kDragStart.x, kDragStart.y);
+         w.LeftDown();
+         w.MoveTo(1300, 300);
+         w.LeftUp();
+     },
+     "does not end at (1230, 360)"},
+    {"ClickBesideTheCross", Screen::Popup,
+     [](PostingWorld& w) {
+         w.MoveTo(kCloseCross.x - 30, kCloseCross.y);
+         w.LeftClick();
+     },
+     "misses the close cross"},
+    {"ClickBesideTheChest", Screen::Reward,
+     [](PostingWorld& w) {
+         w.MoveTo(410, 600);
+         w.LeftClick();
+     },
+     "misses template 4"},
+};
+
+void PrintTo(const WrongPostedInput& c, std::ostream* out) { *out << c.name; }
+
+class StandInRejects : public StandInWindow, public testing::WithParamInterface<WrongPostedInput> {};
+
+TEST_P(StandInRejects, WrongInputAndSaysSoInItsLog) {
+    const WrongPostedInput& c = GetParam();
+    Reach(c.screen);
+    PostingWorld world(Hwnd());
+    c.input(world);
+    world.Pump(50);
+
+    EXPECT_EQ(CurrentScreen(), c.screen);
+    EXPECT_EQ(window_->State().ChestClicksSoFar(), 0);
+    std::vector<std::string> lines = LogLines(logFile_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(std::string("rejected on ") + ScreenName(c.screen), 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find(c.reason), std::string::npos) << lines.back();
+    EXPECT_EQ(CheckPicture(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StandInRejects, testing::ValuesIn(kWrongPostedInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The executable on its own -------------------------------------------------------
+
+TEST(StandInExecutable, WritesFourDistinct24BitTemplates) {
+    const Templates& templates = Templates::Get();
+    ASSERT_EQ(templates.exitCode, 0);
+    std::set<std::vector<uint32_t>> distinct;
+    for (int number = 1; number <= kTemplateCount; ++number) {
+        const TemplatePicture& picture = templates.Picture(number);
+        EXPECT_EQ(picture.bitsPerPixel, 24) << number;
+        EXPECT_EQ(picture.width, TemplateSizeOf(number).width) << number;
+        EXPECT_EQ(picture.height, TemplateSizeOf(number).height) << number;
+        if (picture.width == 0) continue;
+        // Four corners of one colour would make that colour transparent to the component.
+        std::set<uint32_t> corners = {picture.At(0, 0), picture.At(picture.width - 1, 0), picture.At(0, picture.height - 1),
+                                      picture.At(picture.width - 1, picture.height - 1)};
+        EXPECT_GT(corners.size(), 1u) << number;
+        distinct.insert(picture.pixels);
+    }
+    EXPECT_EQ(distinct.size(), 4u);
+}
+
+TEST(StandInExecutable, RefusesAnUnknownOption) {
+    StandInProcess process(L"--fast");
+    ASSERT_TRUE(process.Started());
+    EXPECT_EQ(process.Wait(), 2);
+}
+
+// Another process plays a round on it, capturing its window and posting to it, as the
+// program does in the demo; the stand-in logs the round and closes with code zero.
+TEST(StandInExecutable, PlaysARoundForAnotherProcessAndLogsIt) {
+    ASSERT_EQ(Templates::Get().exitCode, 0);
+    ScratchFolder folder(L"tarnhold-standin-exe");
+    std::wstring log = folder / L"standin.log";
+    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(PostingWorld::kHoldMilliseconds));
+    HWND hwnd = process.Window();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"夜神模拟器"), hwnd);
+    PumpFor(300);
+
+    PostingWorld world(hwnd);
+    world.Play();
+    EXPECT_EQ(world.roundsCounted, 1);
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "round 1 finished");
+
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process.Wait(), 0);
+}
+
+}  // namespace
