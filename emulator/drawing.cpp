@@ -29,6 +29,13 @@ void FillBox(HDC dc, const RECT& rect, COLORREF colour) {
     FillRect(dc, &rect, brush);
 }
 
+void FillRoundBox(HDC dc, const RECT& rect, int radius, COLORREF colour) {
+    ScopedBrush brush(CreateSolidBrush(colour));
+    ScopedSelect selectBrush(dc, brush);
+    ScopedSelect selectPen(dc, GetStockObject(NULL_PEN));
+    RoundRect(dc, rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius, radius);
+}
+
 void FillEllipse(HDC dc, const RECT& rect, COLORREF colour) {
     ScopedBrush brush(CreateSolidBrush(colour));
     ScopedSelect selectBrush(dc, brush);

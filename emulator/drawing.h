@@ -8,6 +8,7 @@
 // A vertical gradient from `top` to `bottom` over the rectangle.
 void FillGradient(HDC dc, const RECT& rect, COLORREF top, COLORREF bottom);
 void FillBox(HDC dc, const RECT& rect, COLORREF colour);
+void FillRoundBox(HDC dc, const RECT& rect, int radius, COLORREF colour);
 void FillEllipse(HDC dc, const RECT& rect, COLORREF colour);
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour);
 // A polygon filled with a vertical gradient over its bounding box.

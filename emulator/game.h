@@ -55,8 +55,10 @@ constexpr GamePoint kDragStart{1170, 455};
 constexpr GamePoint kDragEnd{1230, 360};
 constexpr GamePoint kCloseCross{1190, 68};
 constexpr int kPointSlop = 5;
-// A button also takes presses this close outside its picture, as a touch screen would.
-constexpr int kButtonSlop = 3;
+// A picture sits on a plate this much larger on every side, and a press anywhere on the
+// plate counts: the component reports the first place that is similar enough, which can
+// be a few pixels beside the picture, and the program clicks at that corner.
+constexpr int kButtonSlop = 10;
 constexpr int kChestClicks = 4;
 
 // What one input did: nothing yet (a press, a move), a step to another screen (or one more

@@ -148,8 +148,13 @@ void Scene::Paint(HDC dc, const Game& game, const std::string& status) const {
         BitBlt(frame, 0, 0, kClientWidth, kClientHeight, backdrop, 0, 0, SRCCOPY);
     }
     DrawDressing(frame, game);
-    if (std::optional<Placement> shown = ShownTemplate(game.CurrentScreen()))
-        sprites_.Draw(frame, shown->number, shown->rect.left, shown->rect.top);
+    if (std::optional<Placement> shown = ShownTemplate(game.CurrentScreen())) {
+        const GameRect& r = shown->rect;
+        const RECT plate{r.left - kButtonSlop, r.top - kButtonSlop, r.right + kButtonSlop, r.bottom + kButtonSlop};
+        FillRoundBox(frame, plate, 2 * kButtonSlop, RGB(36, 28, 56));
+        FrameRoundBox(frame, plate, 2 * kButtonSlop, 2, RGB(250, 236, 190));
+        sprites_.Draw(frame, shown->number, r.left, r.top);
+    }
     DrawPlate(frame, {16, 14, 216, 62}, "回合 " + std::to_string(game.Rounds()), 28);
     DrawPlate(frame, {0, kClientHeight - 36, kClientWidth, kClientHeight}, status, 20);
     BitBlt(dc, 0, 0, kClientWidth, kClientHeight, frame, 0, 0, SRCCOPY);
@@ -182,7 +187,7 @@ void Scene::DrawDressing(HDC dc, const Game& game) const {
             DrawTitle(dc, "打开宝箱");
             Placement chest = *ShownTemplate(Screen::Reward);
             DrawCentredText(dc, std::to_string(game.ChestClicksSoFar()) + " / " + std::to_string(kChestClicks),
-                            {chest.rect.right + 10, chest.rect.top, chest.rect.right + 130, chest.rect.bottom}, 34,
+                            {chest.rect.right + 20, chest.rect.top, chest.rect.right + 140, chest.rect.bottom}, 34,
                             RGB(255, 255, 255), true);
             break;
         }

@@ -159,7 +159,7 @@ struct WrongInput {
 
 const WrongInput kWrongInputs[] = {
     {"ClickBesideTheStartButton", Screen::Lobby,
-     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Lobby), -10, 20)); }, "misses template 1 at (260, 720)"},
+     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Lobby), -20, 20)); }, "misses template 1 at (260, 720)"},
     {"PressOnTheButtonReleaseOff", Screen::Lobby,
      [](Player& p) { return p.Drag(Offset(TopLeftOf(Screen::Lobby), 5, 5), {700, 300}); }, "misses template 1"},
     {"ClickWhereTheLobbyButtonWas", Screen::Ready,
@@ -181,15 +181,15 @@ const WrongInput kWrongInputs[] = {
     {"HoldAgainInsteadOfDragging", Screen::Aiming,
      [](Player& p) { return p.Hold(kHoldPoint, 4000, kHoldPoint); }, "does not start"},
     {"ClickBesideTheResultButton", Screen::Result,
-     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Result), 0, -10)); }, "misses template 3"},
+     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Result), 0, -20)); }, "misses template 3"},
     {"ClickBesideTheCross", Screen::Popup,
      [](Player& p) { return p.Click(Offset(kCloseCross, 20, 0)); }, "misses the close cross at (1190, 68)"},
     {"ClickOnTheHiddenResultButton", Screen::Popup,
      [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Result), 20, 20)); }, "misses the close cross"},
     {"ClickBesideTheChest", Screen::Reward,
-     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Reward), 110, 10)); }, "misses template 4"},
+     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Reward), 125, 10)); }, "misses template 4"},
     {"ClickBesideTheFinishButton", Screen::Finish,
-     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Finish), 160, 0)); }, "misses template 1 at (380, 170)"},
+     [](Player& p) { return p.Click(Offset(TopLeftOf(Screen::Finish), 175, 0)); }, "misses template 1 at (380, 170)"},
     {"ReleaseWithoutPress", Screen::Claim,
      [](Player& p) { return p.game.Release(TopLeftOf(Screen::Claim), p.clock); }, "without a press"},
 };
@@ -266,9 +266,10 @@ TEST(EmulatorGame, AShorterHoldThresholdIsHonoured) {
     EXPECT_EQ(player.Hold(kHoldPoint, 200, kHoldPoint).kind, GameResponse::Kind::Accepted);
 }
 
-// Each screen but the pop-up shows one picture, inside the client area, clear of the round
-// counter (top left), the status line (bottom) and of every fixed point the program uses.
-TEST(EmulatorGame, PicturesStayClearOfFixedPointsAndPlates) {
+// Each screen but the pop-up shows one picture; its plate (the area that takes presses)
+// lies inside the client area, clear of the round counter (top left), the status line
+// (bottom) and, by more than a point's slop, of every fixed point the program uses.
+TEST(EmulatorGame, PlatesStayClearOfFixedPointsCounterAndStatusLine) {
     const Screen screens[] = {Screen::Lobby, Screen::Ready,  Screen::Intro,  Screen::Aiming, Screen::Result,
                               Screen::Popup, Screen::Claim, Screen::Reward, Screen::Finish};
     const GamePoint fixed[] = {kHoldPoint, kDragStart, kDragEnd, kCloseCross};
@@ -280,13 +281,13 @@ TEST(EmulatorGame, PicturesStayClearOfFixedPointsAndPlates) {
         TemplateSize size = TemplateSizeOf(shown->number);
         EXPECT_EQ(r.Width(), size.width);
         EXPECT_EQ(r.Height(), size.height);
-        EXPECT_TRUE(r.left >= 0 && r.right <= kClientWidth && r.top >= 0 && r.bottom <= kClientHeight - 40)
+        const GameRect plate{r.left - kButtonSlop, r.top - kButtonSlop, r.right + kButtonSlop, r.bottom + kButtonSlop};
+        EXPECT_TRUE(plate.left >= 0 && plate.right <= kClientWidth && plate.top >= 0 && plate.bottom <= kClientHeight - 36)
             << ScreenName(screen);
-        EXPECT_FALSE(r.left < 220 && r.top < 70) << ScreenName(screen) << " overlaps the round counter";
+        EXPECT_FALSE(plate.left < 216 && plate.top < 62) << ScreenName(screen) << " overlaps the round counter";
         for (GamePoint point : fixed) {
-            const int margin = kButtonSlop + kPointSlop;
-            EXPECT_FALSE(point.x >= r.left - margin && point.x < r.right + margin && point.y >= r.top - margin &&
-                         point.y < r.bottom + margin)
+            EXPECT_FALSE(point.x >= plate.left - kPointSlop && point.x < plate.right + kPointSlop &&
+                         point.y >= plate.top - kPointSlop && point.y < plate.bottom + kPointSlop)
                 << ScreenName(screen) << " covers " << Describe(point);
         }
     }

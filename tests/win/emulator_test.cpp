@@ -17,6 +17,8 @@
 #include "dib.h"
 #include "file_utils.h"
 #include "game_window.h"
+#include "plugin_wrapper.h"
+#include "probe_reply.h"
 #include "round_script.h"
 #include "scoped.h"
 #include "screen.h"
@@ -160,7 +162,8 @@ std::string Describe(const std::vector<GamePoint>& points) {
     return text.empty() ? "nowhere" : text;
 }
 
-// The four template files, written once by the executable.
+// The four template files, written once by the executable into Bin\Img of a run folder
+// laid out as the program's.
 class Templates {
 public:
     static const Templates& Get() {
@@ -168,51 +171,74 @@ public:
         return templates;
     }
     const TemplatePicture& Picture(int number) const { return pictures_[number - 1]; }
+    const std::wstring& RunFolder() const { return folder_.Path(); }
     long exitCode = -1;
 
 private:
     Templates() : folder_(L"tarnhold-templates") {
-        StandInProcess writer(L"--write-templates \"" + folder_.Path() + L"\"");
+        std::wstring images = folder_ / L"Bin\\Img";
+        CreateDirectoryW((folder_ / L"Bin").c_str(), nullptr);
+        StandInProcess writer(L"--write-templates \"" + images + L"\"");
         exitCode = writer.Wait();
         for (int number = 1; number <= kTemplateCount; ++number)
-            pictures_.push_back(LoadTemplate(folder_ / Widen(TemplateFileName(number))));
+            pictures_.push_back(LoadTemplate(images + L"\\" + Widen(TemplateFileName(number))));
     }
     ScratchFolder folder_;
     std::vector<TemplatePicture> pictures_;
 };
 
-// ---- The program's round, through posted messages ----------------------------------
+// ---- The program's round -------------------------------------------------------------
 
-// Plays the program's round script on a stand-in window as the component in "windows"
-// mode does: MoveTo, LeftDown, LeftUp and LeftClick become posted mouse messages at the
-// pointer's place, and a probe finds the template file's pixels in a window-DC capture.
-// Waits take a tenth of their time, with the stand-in's hold shortened to match.
-class PostingWorld : public RoundWorld {
+// Plays the program's round script on a stand-in window with every wait at a tenth of its
+// time (the stand-in's hold shortened to match), running `observe` after each dispatch
+// of the window's messages. Counts the rounds the script counts; a template missing
+// for 30 probes ends the round as "STOP!" would.
+class ScaledWorld : public RoundWorld {
 public:
     static constexpr int kTimeScale = 10;
     static constexpr uint32_t kHoldMilliseconds = 300;  // the script holds 4000 / 10
 
-    explicit PostingWorld(HWND target) : target_(target) {}
     int32_t stopFlag = 0;
     uint32_t run = 1;
     int roundsCounted = 0;
-    // Runs after each dispatch of the window's messages.
     std::function<void()> observe = [] {};
     // Once set, no more input is sent and the round ends at its next stop check.
     bool holdStill = false;
 
     void Play() { PlayRound(*this, {stopFlag, run}); }
+    void PacedWait(int32_t milliseconds) override { Pump(milliseconds / kTimeScale); }
+    void PumpMessages() override { Pump(0); }
+    void SetLoopPeriod(uint32_t) override {}
+    void CountRound() override { ++roundsCounted; }
+    void Pump(int milliseconds) {
+        PumpFor(milliseconds);
+        observe();
+        if (holdStill) stopFlag = 1;
+    }
+
+protected:
+    bool Found(bool found) {
+        if (!found && ++misses_ == 30) stopFlag = 1;
+        return found;
+    }
+
+private:
+    int misses_ = 0;
+};
+
+// The round as the component in "windows" mode plays it: MoveTo, LeftDown, LeftUp and
+// LeftClick become posted mouse messages at the pointer's place, and a probe finds the
+// template file's pixels in a window-DC capture.
+class PostingWorld : public ScaledWorld {
+public:
+    explicit PostingWorld(HWND target) : target_(target) {}
 
     bool ProbeTemplate(int which, TemplatePoint& point) override {
         Pump(0);
         std::vector<GamePoint> found = FindExactly(*CaptureClient(target_, Capture::WindowDc), Templates::Get().Picture(which));
-        if (found.size() == 1) {
-            point = {found[0].x, found[0].y};  // the top-left corner, as the component reports it
-            return true;
-        }
-        point = {-1, -1};
-        if (++misses_ == 30) stopFlag = 1;  // stuck: end as "STOP!" would
-        return false;
+        // The top-left corner, as the component reports it.
+        point = found.size() == 1 ? TemplatePoint{found[0].x, found[0].y} : TemplatePoint{-1, -1};
+        return Found(found.size() == 1);
     }
     void MoveTo(int32_t x, int32_t y) override {
         at_ = MAKELPARAM(x, y);
@@ -230,26 +256,34 @@ public:
         down_ = false;
         Post(WM_LBUTTONUP, 0);
     }
-    void PacedWait(int32_t milliseconds) override { Pump(milliseconds / kTimeScale); }
-    void PumpMessages() override { Pump(0); }
-    void SetLoopPeriod(uint32_t) override {}
-    void CountRound() override { ++roundsCounted; }
 
-    // Posted as the component would, for inputs outside the script.
+private:
     void Post(UINT msg, WPARAM flags) {
         if (!holdStill) PostMessageW(target_, msg, flags, at_);
     }
-    void Pump(int milliseconds) {
-        PumpFor(milliseconds);
-        observe();
-        if (holdStill) stopFlag = 1;
-    }
 
-private:
     HWND target_;
     LPARAM at_ = 0;
     bool down_ = false;
-    int misses_ = 0;
+};
+
+// The round through our automation component, with the program's own arguments.
+class ComponentWorld : public ScaledWorld {
+public:
+    explicit ComponentWorld(PluginWrapper& plugin) : plugin_(plugin) {}
+
+    bool ProbeTemplate(int which, TemplatePoint& point) override {
+        Pump(0);
+        std::string picture = TemplatePath(Narrow(Templates::Get().RunFolder()), which);
+        return Found(ReadProbeReply(plugin_.FindPicE(0, 0, kClientWidth, kClientHeight, picture, "203040", 0.8, 0), point));
+    }
+    void MoveTo(int32_t x, int32_t y) override { plugin_.MoveTo(x, y); }
+    void LeftClick() override { plugin_.LeftClick(); }
+    void LeftDown() override { plugin_.LeftDown(); }
+    void LeftUp() override { plugin_.LeftUp(); }
+
+private:
+    PluginWrapper& plugin_;
 };
 
 // The stand-in's window in this process, with a short hold and a log file.
@@ -259,7 +293,7 @@ protected:
         ASSERT_EQ(Templates::Get().exitCode, 0);
         StandInOptions options;
         options.logPath = Narrow(logFile_);
-        options.holdMilliseconds = PostingWorld::kHoldMilliseconds;
+        options.holdMilliseconds = ScaledWorld::kHoldMilliseconds;
         window_ = std::make_unique<GameWindow>(options, false);
         ASSERT_TRUE(window_->Create(0, 0));
         PumpFor(100);
@@ -342,6 +376,33 @@ TEST_F(StandInWindow, TheProgramsRoundPlaysTwiceAndEveryScreenShowsItsTemplates)
     EXPECT_EQ(steps, expected);
 }
 
+// Our automation component, created and bound as the program does it, plays the program's
+// round on the stand-in: its fuzzy search finds the templates (at times a pixel or a few
+// beside them, where the plates still take the click) and its posted input moves the game.
+// The window lives in this process: under Wine the "gdi2" capture, like PrintWindow,
+// sees a window of another process as black.
+TEST_F(StandInWindow, OurComponentPlaysTheProgramsRoundOnIt) {
+    std::wstring core = Templates::Get().RunFolder() + L"\\Bin\\core.dll";
+    ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), core));
+    struct Ole {
+        Ole() { OleInitialize(nullptr); }
+        ~Ole() { OleUninitialize(); }
+    } ole;
+    PluginWrapper plugin;
+    ASSERT_EQ(plugin.CreatePlugin(Narrow(core)), 1);
+    ASSERT_EQ(plugin.BindWindow(static_cast<int32_t>(reinterpret_cast<intptr_t>(Hwnd())), "gdi2", "windows", "windows", 0), 1);
+    ComponentWorld world(plugin);
+    world.Play();
+    world.Play();
+
+    EXPECT_EQ(world.roundsCounted, 2);
+    EXPECT_EQ(window_->State().Rounds(), 2);
+    std::vector<std::string> lines = LogLines(logFile_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "round 2 finished");
+    for (const std::string& line : lines) EXPECT_EQ(line.find("rejected"), std::string::npos) << line;
+}
+
 struct WrongPostedInput {
     const char* name;
     Screen screen;
@@ -352,7 +413,7 @@ struct WrongPostedInput {
 const WrongPostedInput kWrongPostedInputs[] = {
     {"ClickBesideTheStartButton", Screen::Lobby,
      [](PostingWorld& w) {
-         w.MoveTo(250, 700);
+         w.MoveTo(240, 690);
          w.LeftClick();
      },
      "misses template 1"},
@@ -380,7 +441,7 @@ const WrongPostedInput kWrongPostedInputs[] = {
      "misses the close cross"},
     {"ClickBesideTheChest", Screen::Reward,
      [](PostingWorld& w) {
-         w.MoveTo(410, 600);
+         w.MoveTo(395, 600);
          w.LeftClick();
      },
      "misses template 4"},
@@ -442,7 +503,7 @@ TEST(StandInExecutable, PlaysARoundForAnotherProcessAndLogsIt) {
     ASSERT_EQ(Templates::Get().exitCode, 0);
     ScratchFolder folder(L"tarnhold-standin-exe");
     std::wstring log = folder / L"standin.log";
-    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(PostingWorld::kHoldMilliseconds));
+    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds));
     HWND hwnd = process.Window();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"夜神模拟器"), hwnd);
