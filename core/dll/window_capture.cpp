@@ -79,6 +79,14 @@ std::optional<engine::Image> FromPrintWindow(HWND hwnd, engine::Rect area) {
         if (!PrintWindow(hwnd, memory, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
     }
     GdiFlush();
+    // The DIB starts all zero. Left untouched means the window did not render into it: a
+    // window of another process under Wine (whose PrintWindow only sends WM_PRINT), or
+    // systems without full-content rendering. The window DC is the better source then.
+    const auto* pixels = static_cast<const engine::Pixel*>(dib.bits);
+    size_t count = static_cast<size_t>(size->cx) * size->cy;
+    bool untouched = true;
+    for (size_t i = 0; i < count && untouched; ++i) untouched = (pixels[i] & 0x00FFFFFFu) == 0;
+    if (untouched) return std::nullopt;
     return ImageFromDib(dib, size->cx, area);
 }
 

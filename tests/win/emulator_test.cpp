@@ -379,8 +379,6 @@ TEST_F(StandInWindow, TheProgramsRoundPlaysTwiceAndEveryScreenShowsItsTemplates)
 // Our automation component, created and bound as the program does it, plays the program's
 // round on the stand-in: its fuzzy search finds the templates (at times a pixel or a few
 // beside them, where the plates still take the click) and its posted input moves the game.
-// The window lives in this process: under Wine the "gdi2" capture, like PrintWindow,
-// sees a window of another process as black.
 TEST_F(StandInWindow, OurComponentPlaysTheProgramsRoundOnIt) {
     std::wstring core = Templates::Get().RunFolder() + L"\\Bin\\core.dll";
     ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), core));
@@ -516,6 +514,36 @@ TEST(StandInExecutable, PlaysARoundForAnotherProcessAndLogsIt) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "round 1 finished");
 
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process.Wait(), 0);
+}
+
+// As in the demo: our component bound with "gdi2" to the stand-in of another process,
+// whose window only its window DC shows under Wine (PrintWindow gives nothing there).
+TEST(StandInExecutable, OurComponentPlaysARoundOnItFromAnotherProcess) {
+    ASSERT_EQ(Templates::Get().exitCode, 0);
+    ScratchFolder folder(L"tarnhold-standin-gdi2");
+    std::wstring log = folder / L"standin.log";
+    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds));
+    HWND hwnd = process.Window();
+    ASSERT_NE(hwnd, nullptr);
+    PumpFor(300);
+    std::wstring core = Templates::Get().RunFolder() + L"\\Bin\\core.dll";
+    ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), core));
+    OleInitialize(nullptr);
+    {
+        PluginWrapper plugin;
+        ASSERT_EQ(plugin.CreatePlugin(Narrow(core)), 1);
+        ASSERT_EQ(plugin.BindWindow(static_cast<int32_t>(reinterpret_cast<intptr_t>(hwnd)), "gdi2", "windows", "windows", 0), 1);
+        EXPECT_NE(plugin.GetColor(800, 20), "000000") << "the other process's pixels are read";
+        ComponentWorld world(plugin);
+        world.Play();
+        EXPECT_EQ(world.roundsCounted, 1);
+    }
+    OleUninitialize();
+    std::vector<std::string> lines = LogLines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "round 1 finished");
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(process.Wait(), 0);
 }
