@@ -71,6 +71,7 @@ const WindowSpec kMainWindow = {
     // Frameless, no caption, minimisable from the taskbar.
     .style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
     .exStyle = WS_EX_APPWINDOW,
+    .onDestroyed = OnMainWindowDestroyed,
     .controls = kControls,
 };
 
@@ -88,3 +89,12 @@ void OnCloseClicked() {
 }
 
 void OnMinimiseClicked() { MainWindow.Minimise(); }
+
+void OnMainWindowDestroyed() {
+    // Closed by the system (Alt+F4, the taskbar, another program) perhaps in the middle of
+    // a round: the round must end at its next check, so that the message loop gets to the
+    // quit message and the program ends.
+    StopFlag = 1;
+    MainWindow.SetTimerPeriod(Loop, 0);
+    MainWindow.SetTimerPeriod(Timer1, 0);
+}

@@ -38,3 +38,4 @@ bool LoadMainWindow();
 
 void OnCloseClicked();
 void OnMinimiseClicked();
+void OnMainWindowDestroyed();

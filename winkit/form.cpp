@@ -37,6 +37,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             return 0;
         }
         case WM_DESTROY:
+            if (form->spec_->onDestroyed) form->spec_->onDestroyed();
             PostQuitMessage(0);
             return 0;
     }

@@ -45,6 +45,7 @@ struct WindowSpec {
     int width, height;
     DWORD style, exStyle;
     void (*onCreated)() = nullptr;
+    void (*onDestroyed)() = nullptr;  // closed by any means; the message loop ends after it
     std::span<const ControlSpec> controls;
 };
 

@@ -53,7 +53,8 @@ TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     OnGoStopClicked();
     ASSERT_EQ(MainWindow.Caption(SuperButton1), "STOP!");
     MainWindow.SetTimerPeriod(Timer1, 200);  // the minutes counter, faster than every 10 s
-    PumpFor(50);  // the first "loop" tick plays the whole round inside this call
+    // The first "loop" tick plays the whole round inside one of these calls.
+    for (int i = 0; i < 400 && MainWindow.Caption(Label11) == "0"; ++i) PumpFor(50);
 
     std::vector<std::string> expected = {"CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
                                          "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) +
@@ -74,6 +75,21 @@ TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     PumpFor(500);
     EXPECT_EQ(TickCount, ticks) << "no tick once stopped";
     EXPECT_EQ(MainWindow.Caption(Label11), "1");
+}
+
+TEST_F(RoundWiringTest, ASystemCloseDuringARoundEndsTheRoundAndTheLoop) {
+    TitledWindow emulator(L"夜神模拟器");
+    // Alt+F4 or the taskbar's "Close window" while the round holds the emulator's button.
+    plugin.afterCall = [](const std::string& call) {
+        if (call == "LeftDown" && IsWindow(MainWindow.Handle())) PostMessageW(MainWindow.Handle(), WM_CLOSE, 0, 0);
+    };
+    OnGoStopClicked();
+    RunMessageLoop();  // returns once the quit message gets through
+    EXPECT_FALSE(IsWindow(MainWindow.Handle()));
+    EXPECT_EQ(StopFlag, 1);
+    ASSERT_FALSE(plugin.calls.empty());
+    EXPECT_EQ(plugin.calls.back(), "LeftUp") << "the round ended after the hold, letting go of the button";
+    EXPECT_EQ(RunStats->Rounds, 0);
 }
 
 void ReportAtExit() {
