@@ -17,6 +17,7 @@ extern HMODULE LoaderModule;
 // is not set), a backslash unless it ends in one, then "RegDll.dll".
 std::wstring LoaderPath();
 
-// Runs the loader steps once per process: true when the loader is loaded and has been
-// given the component's path. A failed attempt leaves nothing and may be repeated.
+// Runs the loader steps once per process: true when the loader is loaded. It is given the
+// component's path until it has accepted one; from then on that path stays in force. A
+// failed attempt leaves nothing and may be repeated.
 bool EnsureLoader(const std::wstring& componentPath);

@@ -186,9 +186,14 @@ TEST_F(PluginLoaderTest, ALoaderFileInUseWithTheRightBytesIsLoaded) {
     EXPECT_FALSE(plugin.Ver().empty());
 }
 
-TEST_F(PluginLoaderTest, AMissingComponentGivesZero) {
-    EXPECT_EQ(plugin.CreatePlugin(Narrow(program / L"Bin\\missing.dll")), 0);
+TEST_F(PluginLoaderTest, AMissingComponentGivesZeroUntilItIsThere) {
+    std::wstring later = program / L"Later\\core.dll";
+    EXPECT_EQ(plugin.CreatePlugin(Narrow(later)), 0);
     EXPECT_EQ(plugin.Object(), nullptr);
+    EXPECT_NE(LoaderModule, nullptr);
+    ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), later));
+    EXPECT_EQ(plugin.CreatePlugin(Narrow(later)), 1) << "no restart needed once the file is in place";
+    EXPECT_FALSE(plugin.Ver().empty());
 }
 
 TEST_F(PluginLoaderTest, AFolderNameWithAnyCharactersWorks) {
