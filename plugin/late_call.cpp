@@ -116,7 +116,16 @@ bool LateCall(IUnknown* object, const char* name, std::span<const PluginArg> arg
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
-    if (FAILED(hr)) return false;
+    if (FAILED(hr)) {
+        // Whatever a failed call left in its out cells is no result: they read 0.
+        for (const PluginArg& arg : args) {
+            if (arg.kind != PluginArg::Out) continue;
+            VariantClear(arg.cell);
+            arg.cell->vt = VT_I4;
+            arg.cell->lVal = 0;
+        }
+        return false;
+    }
 
     for (size_t i = 0; i < n; ++i) {
         if (args[i].kind == PluginArg::Out && holders.items[i].vt != VT_EMPTY)

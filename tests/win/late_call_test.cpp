@@ -85,6 +85,10 @@ TEST_F(LateCallTest, OutCellsComeBackAsIntegers) {
     OutCell text;
     EXPECT_EQ(plugin.InvokeForNumber("TextCell", {text.Arg()}), 1.0);
     EXPECT_EQ(text.ReadInt(), 0);
+
+    OutCell failed;
+    EXPECT_EQ(plugin.InvokeForNumber("FailsWithCell", {failed.Arg()}), 0.0);
+    EXPECT_EQ(failed.ReadInt(), 0) << "a failed call leaves no result in its cells";
 }
 
 TEST(LateCallWithoutObject, EveryCallGivesZeroOrEmpty) {
