@@ -20,8 +20,15 @@ function(tm_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main GTest::gmock)
-  # Windows tests are listed when ctest runs, inside the display session.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  # Windows tests are listed when ctest runs, inside the display session. They share one
+  # desktop (windows found by title, message boxes, the temp folder), so they never run
+  # side by side.
+  set(lock)
+  if(WIN32)
+    set(lock RESOURCE_LOCK desktop)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT ${arg_TIMEOUT} ${lock})
 endfunction()
 
 # tm_embed_typelib(target idl): widl makes a type library, a C++ header and the GUIDs

@@ -59,7 +59,10 @@ TEST_F(PacedWaitTest, DispatchesMessagesPostedAndSentDuringTheWait) {
         Sleep(50);
         PostMessageW(hwnd, kPosted, 1, 0);
         Sleep(50);
-        LRESULT answer = SendMessageW(hwnd, kSent, 2, 0);  // blocks until the waiting thread answers
+        // Blocks until the waiting thread answers; gives up rather than hang should the
+        // wait have ended first (the test then fails on what it saw).
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(hwnd, kSent, 2, 0, SMTO_NORMAL, 5000, &answer);
         PostMessageW(hwnd, kPosted, answer, 0);
     });
     ULONGLONG start = GetTickCount64();

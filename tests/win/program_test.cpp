@@ -95,9 +95,15 @@ public:
     HWND Window() const { return window_; }
     const std::wstring& Folder() const { return folder_.Path(); }
     std::wstring Exe() const { return folder_ / L"TarnholdMoney.exe"; }
-    // The exit code once the process has ended within the time, else -1.
+    // The exit code once the process has ended within the time, else -1. This thread's
+    // windows keep answering meanwhile (the program may be reading one of them).
     long ExitCode(DWORD milliseconds) {
-        if (WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) return -1;
+        HANDLE handles[] = {process_};
+        ULONGLONG deadline = GetTickCount64() + milliseconds;
+        while (MsgWaitForMultipleObjects(1, handles, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            PumpFor(0);
+            if (GetTickCount64() > deadline) return -1;
+        }
         DWORD code = 0;
         GetExitCodeProcess(process_, &code);
         return static_cast<long>(code);
