@@ -495,57 +495,59 @@ TEST(StandInExecutable, RefusesAnUnknownOption) {
     EXPECT_EQ(process.Wait(), 2);
 }
 
-// Another process plays a round on it, capturing its window and posting to it, as the
-// program does in the demo; the stand-in logs the round and closes with code zero.
-TEST(StandInExecutable, PlaysARoundForAnotherProcessAndLogsIt) {
-    ASSERT_EQ(Templates::Get().exitCode, 0);
-    ScratchFolder folder(L"tarnhold-standin-exe");
-    std::wstring log = folder / L"standin.log";
-    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds));
-    HWND hwnd = process.Window();
-    ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"夜神模拟器"), hwnd);
-    PumpFor(300);
+// The stand-in run as its own process, with a short hold and a log in a fresh folder.
+class StandInElsewhere : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Templates::Get().exitCode, 0);
+        ASSERT_NE(Hwnd(), nullptr);
+        PumpFor(300);
+    }
+    HWND Hwnd() { return process_.Window(); }
+    // The log ends with the round, and the stand-in closes with code zero.
+    void ExpectOneRoundThenClose() {
+        std::vector<std::string> lines = LogLines(log_);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "round 1 finished");
+        PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(process_.Wait(), 0);
+    }
 
-    PostingWorld world(hwnd);
+private:
+    ScratchFolder folder_{L"tarnhold-standin-exe"};
+    std::wstring log_ = folder_ / L"standin.log";
+    StandInProcess process_{L"--log \"" + log_ + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds)};
+};
+
+// Another process plays a round on it, capturing its window and posting to it, as the
+// program does in the demo.
+TEST_F(StandInElsewhere, PlaysARoundForAnotherProcessAndLogsIt) {
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"夜神模拟器"), Hwnd());
+    PostingWorld world(Hwnd());
     world.Play();
     EXPECT_EQ(world.roundsCounted, 1);
-    std::vector<std::string> lines = LogLines(log);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "round 1 finished");
-
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(process.Wait(), 0);
+    ExpectOneRoundThenClose();
 }
 
 // As in the demo: our component bound with "gdi2" to the stand-in of another process,
 // whose window only its window DC shows under Wine (PrintWindow gives nothing there).
-TEST(StandInExecutable, OurComponentPlaysARoundOnItFromAnotherProcess) {
-    ASSERT_EQ(Templates::Get().exitCode, 0);
-    ScratchFolder folder(L"tarnhold-standin-gdi2");
-    std::wstring log = folder / L"standin.log";
-    StandInProcess process(L"--log \"" + log + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds));
-    HWND hwnd = process.Window();
-    ASSERT_NE(hwnd, nullptr);
-    PumpFor(300);
+TEST_F(StandInElsewhere, OurComponentPlaysARoundOnItFromAnotherProcess) {
     std::wstring core = Templates::Get().RunFolder() + L"\\Bin\\core.dll";
     ASSERT_TRUE(CopyInto(BuildOutput(CORE_DLL), core));
     OleInitialize(nullptr);
     {
         PluginWrapper plugin;
         ASSERT_EQ(plugin.CreatePlugin(Narrow(core)), 1);
-        ASSERT_EQ(plugin.BindWindow(static_cast<int32_t>(reinterpret_cast<intptr_t>(hwnd)), "gdi2", "windows", "windows", 0), 1);
+        ASSERT_EQ(plugin.BindWindow(static_cast<int32_t>(reinterpret_cast<intptr_t>(Hwnd())), "gdi2", "windows",
+                                    "windows", 0),
+                  1);
         EXPECT_NE(plugin.GetColor(800, 20), "000000") << "the other process's pixels are read";
         ComponentWorld world(plugin);
         world.Play();
         EXPECT_EQ(world.roundsCounted, 1);
     }
     OleUninitialize();
-    std::vector<std::string> lines = LogLines(log);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "round 1 finished");
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(process.Wait(), 0);
+    ExpectOneRoundThenClose();
 }
 
 }  // namespace
