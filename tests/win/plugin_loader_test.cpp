@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "activation.h"
 #include "file_utils.h"
 #include "plugin_loader.h"
 #include "plugin_wrapper.h"
@@ -87,28 +88,10 @@ bool KeyExists(HKEY root, const std::wstring& path) {
     return true;
 }
 
-// The component's class and type library ids, from its own type library.
-void ComponentIds(const std::wstring& dll, std::wstring& clsid, std::wstring& tlbid) {
-    ComPtr<ITypeLib> library;
-    ASSERT_HRESULT_SUCCEEDED(LoadTypeLibEx(dll.c_str(), REGKIND_NONE, library.Put()));
-    TLIBATTR* attributes;
-    library->GetLibAttr(&attributes);
+std::wstring GuidText(const GUID& guid) {
     wchar_t text[40];
-    StringFromGUID2(attributes->guid, text, 40);
-    tlbid = text;
-    library->ReleaseTLibAttr(attributes);
-    for (UINT i = 0; i < library->GetTypeInfoCount(); ++i) {
-        TYPEKIND kind;
-        library->GetTypeInfoType(i, &kind);
-        if (kind != TKIND_COCLASS) continue;
-        ComPtr<ITypeInfo> info;
-        library->GetTypeInfo(i, info.Put());
-        TYPEATTR* type;
-        info->GetTypeAttr(&type);
-        StringFromGUID2(type->guid, text, 40);
-        clsid = text;
-        info->ReleaseTypeAttr(type);
-    }
+    StringFromGUID2(guid, text, 40);
+    return text;
 }
 
 TEST_F(PluginLoaderTest, CreatesTheComponentWithNothingRegistered) {
@@ -120,9 +103,9 @@ TEST_F(PluginLoaderTest, CreatesTheComponentWithNothingRegistered) {
     EXPECT_EQ(written, std::vector<unsigned char>(LoaderImage, LoaderImage + LoaderImageSize));
     EXPECT_EQ(FilesIn(program / L"Bin"), std::vector<std::wstring>{L"core.dll"}) << "the manifest is gone";
 
-    std::wstring clsid, tlbid;
-    ComponentIds(program / L"Bin\\core.dll", clsid, tlbid);
-    ASSERT_FALSE(clsid.empty());
+    ServerIdentity identity;
+    ASSERT_TRUE(ReadServerIdentity((program / L"Bin\\core.dll").c_str(), identity));
+    std::wstring clsid = GuidText(identity.clsid), tlbid = GuidText(identity.typeLibrary);
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         std::wstring prefix = root == HKEY_CLASSES_ROOT ? L"" : L"Software\\Classes\\";
         EXPECT_FALSE(KeyExists(root, prefix + L"dm.dmsoft"));
