@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "dib.h"
 #include "file_utils.h"
 #include "game_window.h"
@@ -31,55 +32,14 @@ namespace {
 // The stand-in executable with arguments; `Wait` gives its exit code.
 class StandInProcess {
 public:
-    explicit StandInProcess(const std::wstring& arguments) {
-        std::wstring exe = BuildOutput(EMULATOR_EXE);
-        std::wstring command = L"\"" + exe + L"\" " + arguments;
-        STARTUPINFOW si{sizeof si};
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            process_ = ScopedHandle(pi.hProcess);
-            ScopedHandle thread(pi.hThread);
-            id_ = pi.dwProcessId;
-        }
-    }
-    ~StandInProcess() {
-        if (process_.IsValid() && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 5000);
-        }
-    }
-    bool Started() const { return process_.IsValid(); }
-    long Wait(DWORD milliseconds = 10000) {
-        if (WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(process_, &code);
-        return static_cast<long>(code);
-    }
+    explicit StandInProcess(const std::wstring& arguments) { process_.Start(BuildOutput(EMULATOR_EXE), arguments); }
+    bool Started() const { return process_.Started(); }
+    long Wait(DWORD milliseconds = 10000) { return process_.ExitCode(milliseconds); }
     // Its visible top-level window, once there.
-    HWND Window() {
-        struct Search {
-            DWORD process;
-            HWND found;
-        } search{id_, nullptr};
-        for (int i = 0; i < 200 && !search.found; ++i) {
-            EnumWindows(
-                [](HWND hwnd, LPARAM lParam) {
-                    auto* s = reinterpret_cast<Search*>(lParam);
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(hwnd, &pid);
-                    if (pid != s->process || !IsWindowVisible(hwnd)) return TRUE;
-                    s->found = hwnd;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            if (!search.found) Sleep(50);
-        }
-        return search.found;
-    }
+    HWND Window() { return process_.WaitForWindow(); }
 
 private:
-    ScopedHandle process_;
-    DWORD id_ = 0;
+    ChildProcess process_;
 };
 
 // The log's lines without the seconds each starts with.

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "main_window.h"
 #include "program.h"
+#include "child_process.h"
 #include "file_utils.h"
 #include "scoped.h"
 #include "screen.h"
@@ -43,24 +44,6 @@ TEST(ExitCallback, TheCloseButtonRunsItAndEndsWithCodeZero) {
         testing::ExitedWithCode(0), "exit callback ran 1");
 }
 
-struct WindowSearch {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<WindowSearch*>(lParam);
-    DWORD pid = 0;
-    wchar_t cls[64];
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->process && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, L"TarnholdMoney.MainWindow") == 0 &&
-        IsWindowVisible(hwnd)) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The program's executable copied into a fresh folder (with Bin\core.dll when asked),
 // then started from there.
 class ProgramProcess {
@@ -69,50 +52,21 @@ public:
         copied_ = CopyInto(BuildOutput(TARNHOLD_EXE), Exe());
         if (withComponent) copied_ = copied_ && CopyInto(BuildOutput(CORE_DLL), folder_ / L"Bin\\core.dll");
     }
-    ~ProgramProcess() {
-        if (process_.IsValid() && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
-        if (process_.IsValid()) WaitForSingleObject(process_, 5000);
-    }
     bool Start() {
-        if (!copied_) return false;
-        STARTUPINFOW si{sizeof si};
-        PROCESS_INFORMATION pi{};
-        std::wstring command = L"\"" + Exe() + L"\"";
-        if (!CreateProcessW(Exe().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(), &si,
-                            &pi))
-            return false;
-        process_ = ScopedHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-        for (int i = 0; i < 200 && !window_; ++i) {
-            WindowSearch search{pi.dwProcessId};
-            EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-            window_ = search.found;
-            Sleep(50);
-        }
+        if (!copied_ || !process_.Start(Exe(), L"", Folder())) return false;
+        window_ = process_.WaitForWindow(L"TarnholdMoney.MainWindow");
         Sleep(300);  // painted
         return window_ != nullptr;
     }
     HWND Window() const { return window_; }
     const std::wstring& Folder() const { return folder_.Path(); }
     std::wstring Exe() const { return folder_ / L"TarnholdMoney.exe"; }
-    // The exit code once the process has ended within the time, else -1. This thread's
-    // windows keep answering meanwhile (the program may be reading one of them).
-    long ExitCode(DWORD milliseconds) {
-        HANDLE handles[] = {process_};
-        ULONGLONG deadline = GetTickCount64() + milliseconds;
-        while (MsgWaitForMultipleObjects(1, handles, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            PumpFor(0);
-            if (GetTickCount64() > deadline) return -1;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process_, &code);
-        return static_cast<long>(code);
-    }
+    long ExitCode(DWORD milliseconds) const { return process_.ExitCode(milliseconds); }
 
 private:
     ScratchFolder folder_{L"tarnhold-run"};
     bool copied_ = false;
-    ScopedHandle process_;
+    ChildProcess process_;
     HWND window_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "message_box_watcher.h"
 
+#include "child_process.h"
 #include "text.h"
 
 namespace {
@@ -8,23 +9,6 @@ std::string WindowText(HWND hwnd) {
     wchar_t buffer[512];
     int n = GetWindowTextW(hwnd, buffer, 512);
     return Narrow(buffer, n);
-}
-
-struct BoxSearch {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<BoxSearch*>(lParam);
-    wchar_t cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->process && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 32) && lstrcmpW(cls, L"#32770") == 0) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL CALLBACK ReadChild(HWND child, LPARAM lParam) {
@@ -50,22 +34,20 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 
 void MessageBoxWatcher::Watch() {
     while (!stop_) {
-        BoxSearch search{GetCurrentProcessId()};
-        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
+        if (HWND box = FindTopLevelWindow(GetCurrentProcessId(), L"#32770")) {
             Sleep(50);  // let the box finish showing
             if (count_ == 0) {
                 seen_.seen = true;
-                seen_.title = WindowText(search.found);
-                seen_.owner = GetWindow(search.found, GW_OWNER);
+                seen_.title = WindowText(box);
+                seen_.owner = GetWindow(box, GW_OWNER);
                 seen_.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
-                EnumChildWindows(search.found, ReadChild, reinterpret_cast<LPARAM>(&seen_));
+                EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen_));
             }
             ++count_;
             // Press OK as a person would.
-            PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(search.found, IDOK)));
-            for (int i = 0; i < 100 && IsWindow(search.found); ++i) Sleep(20);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+            for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
         }
         Sleep(20);
     }
