@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include "image_window.h"
 #include "plugin_wrapper.h"
 #include "run_stats.h"
 
@@ -23,6 +24,7 @@ void DestroyGlobals() {
     Plugin = nullptr;
     delete RunStats;
     RunStats = nullptr;
+    FreeFrameDimensionTimeGuid();
 }
 
 void StartGdiplus() {

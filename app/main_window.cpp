@@ -8,6 +8,7 @@
 #include "round_runner.h"
 #include "run_control.h"
 #include "statistics.h"
+#include "window_dressing.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ constexpr ControlSpec kControls[] = {
     {.name = "标签15", .kind = ControlKind::Label, .x = 183, .y = 71, .width = 241, .height = 49,
      .text = "掌握知识不是为了争论不休，不是为了藐视别人，不是为利益、荣誉、权力或者达到某种目的，而是为了用于生活。",
      .font = {12, false}, .textColor = kGrey, .backColor = kWhite, .centerVertically = true, .wordWrap = true},
-    {.name = "超级按钮1", .kind = ControlKind::SuperButton, .parent = ShapeBox2, .x = 1, .y = 1, .width = 80,
+    {.name = "超级按钮1", .kind = ControlKind::SuperButton, .parent = GoStopFrame, .x = 1, .y = 1, .width = 80,
      .height = 26, .text = "GO!", .font = {16, true}, .textColor = kBlue, .backColor = kWhite,
      .align = TextAlign::Center, .centerVertically = true, .onClick = OnGoStopClicked},
     {.name = "外形框2", .kind = ControlKind::ShapeBox, .x = 344, .y = 136, .width = 82, .height = 28,
      .backColor = kWhite, .lineWidth = 1, .lineColor = kBlue},
     {.name = "标签14", .kind = ControlKind::Label, .x = 176, .y = 40, .width = 112, .height = 16,
      .text = "TarnholdMoney", .font = {14, true}, .textColor = kBlue, .backColor = kWhite, .centerVertically = true},
-    {.name = "图片框1", .kind = ControlKind::PictureBox, .parent = ShapeBox1, .x = 7, .y = 7, .width = 96,
+    {.name = "图片框1", .kind = ControlKind::PictureBox, .parent = AvatarRing, .x = 7, .y = 7, .width = 96,
      .height = 96, .backColor = kWhite, .pictureResource = IDR_AVATAR, .stretchPicture = true},
     {.name = "外形框1", .kind = ControlKind::ShapeBox, .x = 25, .y = 30, .width = 110, .height = 110,
      .backColor = kWhite, .shape = ShapeKind::Circle, .lineWidth = 4, .lineColor = kBlue, .filled = true},
@@ -71,6 +72,7 @@ const WindowSpec kMainWindow = {
     // Frameless, no caption, minimisable from the taskbar.
     .style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
     .exStyle = WS_EX_APPWINDOW,
+    .onCreated = OnWindowCreated,
     .onDestroyed = OnMainWindowDestroyed,
     .controls = kControls,
 };
@@ -83,8 +85,8 @@ bool LoadMainWindow() { return MainWindow.Load(kMainWindow); }
 
 void OnCloseClicked() {
     StopFlag = 1;
-    MainWindow.SetTimerPeriod(Loop, 0);
-    MainWindow.SetTimerPeriod(Timer1, 0);
+    MainWindow.SetTimerPeriod(LoopTimer, 0);
+    MainWindow.SetTimerPeriod(ElapsedTimer, 0);
     EndProgram(0);
 }
 
@@ -95,6 +97,6 @@ void OnMainWindowDestroyed() {
     // a round: the round must end at its next check, so that the message loop gets to the
     // quit message and the program ends.
     StopFlag = 1;
-    MainWindow.SetTimerPeriod(Loop, 0);
-    MainWindow.SetTimerPeriod(Timer1, 0);
+    MainWindow.SetTimerPeriod(LoopTimer, 0);
+    MainWindow.SetTimerPeriod(ElapsedTimer, 0);
 }

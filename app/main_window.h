@@ -4,30 +4,30 @@
 
 // Rows of the main window's form, front to back; each names its control.
 enum Ctl : int {
-    PictureButton2,  // "图形按钮2": minimise
-    PictureButton1,  // "图形按钮1": close
-    PictureBox2,     // "图片框2": motto icon
-    Label15,         // "标签15": motto
-    SuperButton1,    // "超级按钮1": GO!/STOP!
-    ShapeBox2,       // "外形框2": frame of the GO! button
-    Label14,         // "标签14": title
-    PictureBox1,     // "图片框1": avatar
-    ShapeBox1,       // "外形框1": ring around the avatar
-    Label13,         // "标签13": minutes
-    Label12,         // "标签12": coins
-    Label11,         // "标签11": rounds
-    Label10,
-    Label9,
-    Label8,
-    Label7,
-    Label6,
-    Label5,
-    Label4,
-    Label3,
-    Label2,
-    Label1,          // "标签1": white background behind everything
-    Timer1,          // "时钟1": ten seconds of running time
-    Loop,            // "loop": one game round per tick
+    MinimiseButton,  // "图形按钮2"
+    CloseButton,     // "图形按钮1"
+    MottoIcon,       // "图片框2"
+    MottoLabel,      // "标签15"
+    GoStopButton,    // "超级按钮1": GO!/STOP!
+    GoStopFrame,     // "外形框2": the thin frame around it
+    TitleLabel,      // "标签14"
+    Avatar,          // "图片框1": the round picture
+    AvatarRing,      // "外形框1": the blue ring around it
+    MinutesLabel,    // "标签13": the three counters
+    CoinsLabel,      // "标签12"
+    RoundsLabel,     // "标签11"
+    MinutesUnit,     // "标签10": their units and captions
+    CoinsUnit,       // "标签9"
+    RoundsUnit,      // "标签8"
+    MinutesCaption,  // "标签7"
+    CoinsCaption,    // "标签6"
+    RoundsCaption,   // "标签5"
+    MinutesPanel,    // "标签4": the blue band, in three panels
+    CoinsPanel,      // "标签3"
+    RoundsPanel,     // "标签2"
+    Background,      // "标签1": white, behind everything
+    ElapsedTimer,    // "时钟1": ten seconds of running time a tick
+    LoopTimer,       // "loop": one game round a tick
     kControlCount
 };
 

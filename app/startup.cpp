@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "globals.h"
+#include "image_window.h"
 #include "main_window.h"
 #include "program.h"
 
@@ -10,5 +11,6 @@ bool StartProgram() {
     SetExitCallback(DestroyGlobals);
     // Module initialisers, in this order: GDI+ first, then the image-window module.
     StartGdiplus();
+    InitImageWindowModule();
     return LoadMainWindow();
 }

@@ -22,7 +22,7 @@ public:
     void LeftUp() override { Plugin->LeftUp(); }
     void PacedWait(int32_t milliseconds) override { ::PacedWait(milliseconds, 0); }
     void PumpMessages() override { ::PumpMessages(); }
-    void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(Loop, milliseconds); }
+    void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(LoopTimer, milliseconds); }
     void CountRound() override { ::CountRound(); }
 };
 

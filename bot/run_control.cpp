@@ -25,19 +25,19 @@ void (*OpenWebPage)(const std::string& address) = ShellOpen;
 
 void OnGoStopClicked() {
     OpenWebPage(kAdvertisingPage);
-    if (MainWindow.Caption(SuperButton1) == "GO!") {
+    if (MainWindow.Caption(GoStopButton) == "GO!") {
         StopFlag = 0;
         // A round of an earlier run still inside one of its waits must not play on.
         ++CurrentRun;
         if (!StartRun()) return;
-        MainWindow.SetTimerPeriod(Loop, 1);
-        MainWindow.SetTimerPeriod(Timer1, 10000);
-        MainWindow.SetCaption(SuperButton1, "STOP!");
-    } else if (MainWindow.Caption(SuperButton1) == "STOP!") {
-        MainWindow.SetCaption(SuperButton1, "GO!");
+        MainWindow.SetTimerPeriod(LoopTimer, 1);
+        MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
+        MainWindow.SetCaption(GoStopButton, "STOP!");
+    } else if (MainWindow.Caption(GoStopButton) == "STOP!") {
+        MainWindow.SetCaption(GoStopButton, "GO!");
         StopFlag = 1;
-        MainWindow.SetTimerPeriod(Loop, 0);
-        MainWindow.SetTimerPeriod(Timer1, 0);
+        MainWindow.SetTimerPeriod(LoopTimer, 0);
+        MainWindow.SetTimerPeriod(ElapsedTimer, 0);
     }
 }
 

@@ -8,12 +8,12 @@
 
 void CountRound() {
     AddRound(*RunStats);
-    MainWindow.SetCaption(Label11, std::to_string(RunStats->Rounds));
-    MainWindow.SetCaption(Label12, std::to_string(RunStats->Coins));
+    MainWindow.SetCaption(RoundsLabel, std::to_string(RunStats->Rounds));
+    MainWindow.SetCaption(CoinsLabel, std::to_string(RunStats->Coins));
 }
 
 void OnElapsedTick() {
     if (StopFlag != 0) return;
     AddElapsedTick(*RunStats, TickCount);
-    MainWindow.SetCaption(Label13, FormatMinutes(RunStats->Minutes));
+    MainWindow.SetCaption(MinutesLabel, FormatMinutes(RunStats->Minutes));
 }

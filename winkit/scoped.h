@@ -19,6 +19,20 @@ private:
     HDC dc_;
 };
 
+// GetWindowDC / ReleaseDC: the whole window, frame included.
+class ScopedWindowDc {
+public:
+    explicit ScopedWindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDC(hwnd)) {}
+    ~ScopedWindowDc() { if (dc_) ReleaseDC(hwnd_, dc_); }
+    ScopedWindowDc(const ScopedWindowDc&) = delete;
+    ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+    operator HDC() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
 // CreateCompatibleDC / DeleteDC.
 class ScopedMemoryDc {
 public:

@@ -74,33 +74,33 @@ struct ExpectedControl {
 };
 
 HWND MainHandle() { return MainWindow.Handle(); }
-HWND GoFrame() { return MainWindow.Control(ShapeBox2); }
-HWND AvatarRing() { return MainWindow.Control(ShapeBox1); }
+HWND GoStopFrameBox() { return MainWindow.Control(GoStopFrame); }
+HWND AvatarRingBox() { return MainWindow.Control(AvatarRing); }
 
 const ExpectedControl kExpected[] = {
-    {PictureButton2, "Button", MainHandle, 377, 0, 33, 23, "", 0, false},
-    {PictureButton1, "Button", MainHandle, 411, 0, 33, 23, "", 0, false},
-    {PictureBox2, "TarnholdMoney.PictureBox", MainHandle, 156, 64, 24, 24, "", 0, false},
-    {Label15, "TarnholdMoney.Label", MainHandle, 183, 71, 241, 49,
+    {MinimiseButton, "Button", MainHandle, 377, 0, 33, 23, "", 0, false},
+    {CloseButton, "Button", MainHandle, 411, 0, 33, 23, "", 0, false},
+    {MottoIcon, "TarnholdMoney.PictureBox", MainHandle, 156, 64, 24, 24, "", 0, false},
+    {MottoLabel, "TarnholdMoney.Label", MainHandle, 183, 71, 241, 49,
      "掌握知识不是为了争论不休，不是为了藐视别人，不是为利益、荣誉、权力或者达到某种目的，而是为了用于生活。", 12, false},
-    {SuperButton1, "TarnholdMoney.SuperButton", GoFrame, 1, 1, 80, 26, "GO!", 16, true},
-    {ShapeBox2, "TarnholdMoney.ShapeBox", MainHandle, 344, 136, 82, 28, "", 0, false},
-    {Label14, "TarnholdMoney.Label", MainHandle, 176, 40, 112, 16, "TarnholdMoney", 14, true},
-    {PictureBox1, "TarnholdMoney.PictureBox", AvatarRing, 7, 7, 96, 96, "", 0, false},
-    {ShapeBox1, "TarnholdMoney.ShapeBox", MainHandle, 25, 30, 110, 110, "", 0, false},
-    {Label13, "TarnholdMoney.Label", MainHandle, 310, 200, 72, 24, "0", 24, true},
-    {Label12, "TarnholdMoney.Label", MainHandle, 163, 200, 64, 24, "0", 24, true},
-    {Label11, "TarnholdMoney.Label", MainHandle, 12, 200, 72, 24, "0", 24, true},
-    {Label10, "TarnholdMoney.Label", MainHandle, 386, 208, 24, 16, "分钟", 10, true},
-    {Label9, "TarnholdMoney.Label", MainHandle, 232, 208, 24, 16, "金币", 10, true},
-    {Label8, "TarnholdMoney.Label", MainHandle, 88, 208, 16, 16, "局", 10, true},
-    {Label7, "TarnholdMoney.Label", MainHandle, 344, 224, 64, 24, "总体用时", 14, true},
-    {Label6, "TarnholdMoney.Label", MainHandle, 192, 224, 64, 24, "预计收入", 14, true},
-    {Label5, "TarnholdMoney.Label", MainHandle, 40, 224, 64, 24, "已经完成", 14, true},
-    {Label4, "TarnholdMoney.Label", MainHandle, 302, 180, 150, 80, "", 0, false},
-    {Label3, "TarnholdMoney.Label", MainHandle, 151, 180, 150, 80, "", 0, false},
-    {Label2, "TarnholdMoney.Label", MainHandle, 0, 180, 150, 80, "", 0, false},
-    {Label1, "TarnholdMoney.Label", MainHandle, 0, 0, 452, 260, "", 0, false},
+    {GoStopButton, "TarnholdMoney.SuperButton", GoStopFrameBox, 1, 1, 80, 26, "GO!", 16, true},
+    {GoStopFrame, "TarnholdMoney.ShapeBox", MainHandle, 344, 136, 82, 28, "", 0, false},
+    {TitleLabel, "TarnholdMoney.Label", MainHandle, 176, 40, 112, 16, "TarnholdMoney", 14, true},
+    {Avatar, "TarnholdMoney.PictureBox", AvatarRingBox, 7, 7, 96, 96, "", 0, false},
+    {AvatarRing, "TarnholdMoney.ShapeBox", MainHandle, 25, 30, 110, 110, "", 0, false},
+    {MinutesLabel, "TarnholdMoney.Label", MainHandle, 310, 200, 72, 24, "0", 24, true},
+    {CoinsLabel, "TarnholdMoney.Label", MainHandle, 163, 200, 64, 24, "0", 24, true},
+    {RoundsLabel, "TarnholdMoney.Label", MainHandle, 12, 200, 72, 24, "0", 24, true},
+    {MinutesUnit, "TarnholdMoney.Label", MainHandle, 386, 208, 24, 16, "分钟", 10, true},
+    {CoinsUnit, "TarnholdMoney.Label", MainHandle, 232, 208, 24, 16, "金币", 10, true},
+    {RoundsUnit, "TarnholdMoney.Label", MainHandle, 88, 208, 16, 16, "局", 10, true},
+    {MinutesCaption, "TarnholdMoney.Label", MainHandle, 344, 224, 64, 24, "总体用时", 14, true},
+    {CoinsCaption, "TarnholdMoney.Label", MainHandle, 192, 224, 64, 24, "预计收入", 14, true},
+    {RoundsCaption, "TarnholdMoney.Label", MainHandle, 40, 224, 64, 24, "已经完成", 14, true},
+    {MinutesPanel, "TarnholdMoney.Label", MainHandle, 302, 180, 150, 80, "", 0, false},
+    {CoinsPanel, "TarnholdMoney.Label", MainHandle, 151, 180, 150, 80, "", 0, false},
+    {RoundsPanel, "TarnholdMoney.Label", MainHandle, 0, 180, 150, 80, "", 0, false},
+    {Background, "TarnholdMoney.Label", MainHandle, 0, 0, 452, 260, "", 0, false},
 };
 
 TEST_F(MainWindowTest, EveryControlIsAChildWindowInItsPlace) {
@@ -126,8 +126,8 @@ TEST_F(MainWindowTest, EveryControlIsAChildWindowInItsPlace) {
         EXPECT_EQ(lf.lfHeight, -e.fontPixels);
         EXPECT_EQ(lf.lfWeight, e.bold ? FW_BOLD : FW_NORMAL);
     }
-    EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 0u);
-    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 0u);
+    EXPECT_EQ(MainWindow.TimerPeriod(ElapsedTimer), 0u);
+    EXPECT_EQ(MainWindow.TimerPeriod(LoopTimer), 0u);
 }
 
 TEST_F(MainWindowTest, ChildrenLieFrontToBackInTableOrder) {
@@ -200,10 +200,10 @@ TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
         int x, y;
         bool moves;
     } presses[] = {
-        {"white area", -1, 300, 20, true},  {"title", Label14, 30, 8, true},
-        {"motto", Label15, 60, 20, true},   {"avatar", PictureBox1, 48, 48, true},
-        {"avatar ring", ShapeBox1, 3, 55, true}, {"blue band", Label3, 20, 60, true},
-        {"rounds counter", Label11, 40, 12, true}, {"GO!", SuperButton1, 40, 13, false},
+        {"white area", -1, 300, 20, true},  {"title", TitleLabel, 30, 8, true},
+        {"motto", MottoLabel, 60, 20, true},   {"avatar", Avatar, 48, 48, true},
+        {"avatar ring", AvatarRing, 3, 55, true}, {"blue band", CoinsPanel, 20, 60, true},
+        {"rounds counter", RoundsLabel, 40, 12, true}, {"GO!", GoStopButton, 40, 13, false},
     };
     for (auto& p : presses) {
         SCOPED_TRACE(p.what);
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
         EXPECT_EQ(after.top - before.top, p.moves ? 24 : 0);
         EXPECT_EQ(after.right - after.left, 452);
     }
-    EXPECT_EQ(MainWindow.Caption(SuperButton1), "GO!") << "a press released off the button is no click";
+    EXPECT_EQ(MainWindow.Caption(GoStopButton), "GO!") << "a press released off the button is no click";
 }
 
 }  // namespace

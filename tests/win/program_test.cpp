@@ -37,8 +37,8 @@ TEST(ExitCallback, TheCloseButtonRunsItAndEndsWithCodeZero) {
         {
             StartProgram();
             SetExitCallback(CountExit);
-            MainWindow.SetTimerPeriod(Loop, 1);
-            MainWindow.SetTimerPeriod(Timer1, 10000);
+            MainWindow.SetTimerPeriod(LoopTimer, 1);
+            MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
             OnCloseClicked();
         },
         testing::ExitedWithCode(0), "exit callback ran 1");

@@ -51,30 +51,30 @@ std::vector<std::string> PluginCallsOfOneRound(const std::string& images) {
 TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     TitledWindow emulator(L"夜神模拟器");
     OnGoStopClicked();
-    ASSERT_EQ(MainWindow.Caption(SuperButton1), "STOP!");
-    MainWindow.SetTimerPeriod(Timer1, 200);  // the minutes counter, faster than every 10 s
+    ASSERT_EQ(MainWindow.Caption(GoStopButton), "STOP!");
+    MainWindow.SetTimerPeriod(ElapsedTimer, 200);  // the minutes counter, faster than every 10 s
     // The first "loop" tick plays the whole round inside one of these calls.
-    for (int i = 0; i < 400 && MainWindow.Caption(Label11) == "0"; ++i) PumpFor(50);
+    for (int i = 0; i < 400 && MainWindow.Caption(RoundsLabel) == "0"; ++i) PumpFor(50);
 
     std::vector<std::string> expected = {"CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
                                          "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) +
                                              " gdi2 windows windows 0"};
     for (auto& call : PluginCallsOfOneRound(ProgramDirectory() + "\\Bin\\Img\\")) expected.push_back(call);
     EXPECT_EQ(plugin.calls, expected);
-    EXPECT_EQ(MainWindow.Caption(Label11), "1");
-    EXPECT_EQ(MainWindow.Caption(Label12), "37");
-    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 1u) << "re-armed for the next round";
+    EXPECT_EQ(MainWindow.Caption(RoundsLabel), "1");
+    EXPECT_EQ(MainWindow.Caption(CoinsLabel), "37");
+    EXPECT_EQ(MainWindow.TimerPeriod(LoopTimer), 1u) << "re-armed for the next round";
 
     // The minutes label moved on during the round's waits.
     EXPECT_GT(TickCount, 20);
-    EXPECT_EQ(MainWindow.Caption(Label13), FormatMinutes(RunStats->Minutes));
+    EXPECT_EQ(MainWindow.Caption(MinutesLabel), FormatMinutes(RunStats->Minutes));
 
     OnGoStopClicked();
-    EXPECT_EQ(MainWindow.Caption(SuperButton1), "GO!");
+    EXPECT_EQ(MainWindow.Caption(GoStopButton), "GO!");
     int ticks = TickCount;
     PumpFor(500);
     EXPECT_EQ(TickCount, ticks) << "no tick once stopped";
-    EXPECT_EQ(MainWindow.Caption(Label11), "1");
+    EXPECT_EQ(MainWindow.Caption(RoundsLabel), "1");
 }
 
 TEST_F(RoundWiringTest, ASystemCloseDuringARoundEndsTheRoundAndTheLoop) {
@@ -105,7 +105,7 @@ TEST_F(RoundWiringTest, TheCloseButtonDuringARoundEndsTheProgramAtOnce) {
             // The user clicks the close button while the round holds the emulator's button.
             plugin.afterCall = [](const std::string& call) {
                 if (call != "LeftDown") return;
-                HWND close = MainWindow.Control(PictureButton1);
+                HWND close = MainWindow.Control(CloseButton);
                 PostMessageW(MainWindow.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(close), BN_CLICKED),
                              reinterpret_cast<LPARAM>(close));
             };

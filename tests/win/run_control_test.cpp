@@ -31,18 +31,18 @@ protected:
     // else is dispatched, so an armed "loop" timer plays no round here.
     SeenMessageBox Click() {
         MessageBoxWatcher watcher(MainWindow.Handle());
-        HWND button = MainWindow.Control(SuperButton1);
+        HWND button = MainWindow.Control(GoStopButton);
         SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
         SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
         SeenMessageBox seen = watcher.Result();
         EXPECT_LE(watcher.BoxesSeen(), 1);
         return seen;
     }
-    static std::string Caption() { return MainWindow.Caption(SuperButton1); }
+    static std::string Caption() { return MainWindow.Caption(GoStopButton); }
     static void ExpectIdle() {
         EXPECT_EQ(Caption(), "GO!");
-        EXPECT_EQ(MainWindow.TimerPeriod(Loop), 0u);
-        EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 0u);
+        EXPECT_EQ(MainWindow.TimerPeriod(LoopTimer), 0u);
+        EXPECT_EQ(MainWindow.TimerPeriod(ElapsedTimer), 0u);
     }
     // Puts a scripted component in the place of the program's own for one test.
     ScriptedPlugin* UseScriptedPlugin() {
@@ -53,9 +53,9 @@ protected:
     }
     void TearDown() override {
         if (saved_) Plugin = saved_;
-        MainWindow.SetCaption(SuperButton1, "GO!");
-        MainWindow.SetTimerPeriod(Loop, 0);
-        MainWindow.SetTimerPeriod(Timer1, 0);
+        MainWindow.SetCaption(GoStopButton, "GO!");
+        MainWindow.SetTimerPeriod(LoopTimer, 0);
+        MainWindow.SetTimerPeriod(ElapsedTimer, 0);
         StopFlag = 0;
     }
 
@@ -111,8 +111,8 @@ TEST_F(RunControlTest, GoStartsTheRunAndStopEndsIt) {
     EXPECT_FALSE(box.seen);
     EXPECT_EQ(Caption(), "STOP!");
     EXPECT_EQ(StopFlag, 0);
-    EXPECT_EQ(MainWindow.TimerPeriod(Loop), 1u);
-    EXPECT_EQ(MainWindow.TimerPeriod(Timer1), 10000u);
+    EXPECT_EQ(MainWindow.TimerPeriod(LoopTimer), 1u);
+    EXPECT_EQ(MainWindow.TimerPeriod(ElapsedTimer), 10000u);
     std::vector<std::string> expected = {
         "CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
         "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) + " gdi2 windows windows 0"};
@@ -132,7 +132,7 @@ TEST_F(RunControlTest, GoStartsTheRunAndStopEndsIt) {
 }
 
 TEST_F(RunControlTest, AnyOtherCaptionOnlyOpensThePage) {
-    MainWindow.SetCaption(SuperButton1, "WAIT");
+    MainWindow.SetCaption(GoStopButton, "WAIT");
     SeenMessageBox box = Click();
     EXPECT_FALSE(box.seen);
     EXPECT_EQ(Caption(), "WAIT");
@@ -144,9 +144,9 @@ TEST_F(RunControlTest, ARealPressOnGoStartsARoundThatStopEnds) {
     ScriptedPlugin* plugin = UseScriptedPlugin();
     // The user presses "STOP!" while the first round looks for its first template.
     plugin->afterCall = [](const std::string& call) {
-        if (call.starts_with("FindPicE") && MainWindow.Caption(SuperButton1) == "STOP!") OnGoStopClicked();
+        if (call.starts_with("FindPicE") && MainWindow.Caption(GoStopButton) == "STOP!") OnGoStopClicked();
     };
-    POINT p = ScreenPointOf(MainWindow.Control(SuperButton1), 40, 13);
+    POINT p = ScreenPointOf(MainWindow.Control(GoStopButton), 40, 13);
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1"));
     PumpFor(700);
     ASSERT_GE(plugin->calls.size(), 3u);

@@ -1,0 +1,6 @@
+#include "window_dressing.h"
+
+#include "main_window.h"
+
+void OnWindowCreated() {
+}
