@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the avatar (100x100 JPEG) and the motto icon (24x30 PNG) that the program carries.
+# Draws the pictures the program carries: the avatar (100x100 JPEG), the motto icon
+# (24x30 PNG) and the faces of the close and minimise buttons (PNG).
 # Needs ImageMagick; the outputs are committed, so the build does not run this.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,3 +18,23 @@ convert -size 24x30 xc:none \
   -fill '#ffffff' -stroke none -draw 'polygon 12,7 17,11 12,22 7,11' \
   -strip PNG32:motto_icon.png
 identify avatar.jpg motto_icon.png
+
+# The image buttons' faces, 8 bits a channel. Close, 33x23: a white cross with a soft
+# dark edge on a transparent ground; light pink on red when hovered, on a darker red when
+# pressed.
+png='-strip -define png:exclude-chunks=date,time -define png:bit-depth=8'
+cross='line 12,7 21,16 line 21,7 12,16'
+convert -size 33x23 xc:none \
+  -stroke '#00000058' -strokewidth 4.5 -draw "$cross" -blur 0x0.8 \
+  -stroke white -strokewidth 2.4 -draw "$cross" \
+  $png PNG32:close_normal.png
+convert -size 33x23 xc:'#D94647' -stroke '#ffe4e4' -strokewidth 2 -draw "$cross" $png PNG24:close_hover.png
+convert -size 33x23 xc:'#C05555' -stroke '#ffe4e4' -strokewidth 2 -draw "$cross" $png PNG24:close_down.png
+# Minimise, 30x23 (three columns narrower than its button): a white 10x2 bar.
+convert -size 30x23 xc:none \
+  -fill '#00000060' -draw 'rectangle 9,10 20,13' \
+  -fill white -draw 'rectangle 10,11 19,12' \
+  $png PNG32:minimise_normal.png
+convert -size 30x23 xc:'#438BDD' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_hover.png
+convert -size 30x23 xc:'#327DD2' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_down.png
+identify close_*.png minimise_*.png

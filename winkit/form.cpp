@@ -69,8 +69,11 @@ bool Form::Load(const WindowSpec& spec) {
         if (!CreateControl(static_cast<int>(i))) return false;
     }
     if (spec.onCreated) spec.onCreated();
+    // No UpdateWindow: the first paint comes from the message queue, which paints a
+    // transparent child (an image button) after the siblings beneath it, as its face is
+    // composed over their pixels. Windows keeps that order either way; Wine's UpdateWindow
+    // paints children strictly front to back.
     ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
     return true;
 }
 
