@@ -13,7 +13,9 @@ void MemoryStream::Free() {
 
 IStream* MemoryStream::CreateStream(std::span<const std::byte> bytes, bool copy) {
     Free();
-    if (!copy) {
+    // A stream over a block of no bytes would read whatever the allocator left there:
+    // a copy of nothing is an empty stream instead.
+    if (!copy || bytes.empty()) {
         HGLOBAL grown = GlobalAlloc(GMEM_MOVEABLE, 0);
         if (!grown) return nullptr;
         if (FAILED(CreateStreamOnHGlobal(grown, TRUE, &stream_))) {
@@ -24,15 +26,13 @@ IStream* MemoryStream::CreateStream(std::span<const std::byte> bytes, bool copy)
     }
     memory_ = GlobalAlloc(GMEM_FIXED, bytes.size());
     if (!memory_) return nullptr;
-    if (!bytes.empty()) {
-        void* p = GlobalLock(memory_);
-        if (!p) {
-            Free();
-            return nullptr;
-        }
-        memcpy(p, bytes.data(), bytes.size());
-        GlobalUnlock(memory_);
+    void* p = GlobalLock(memory_);
+    if (!p) {
+        Free();
+        return nullptr;
     }
+    memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(memory_);
     if (FAILED(CreateStreamOnHGlobal(memory_, FALSE, &stream_))) stream_ = nullptr;
     return stream_;
 }
