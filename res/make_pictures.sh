@@ -17,3 +17,7 @@ convert -size 24x30 xc:none \
   -fill '#ffffff' -stroke none -draw 'polygon 12,7 17,11 12,22 7,11' \
   -strip PNG32:motto_icon.png
 identify avatar.jpg motto_icon.png
+
+# The drop shadow's two built-in pictures (100x100 RGBA): exact alphas, drawn pixel by pixel.
+python3 make_shadow_pictures.py
+identify shadow5.png shadow10.png
