@@ -21,6 +21,7 @@
 #include "resource_ids.h"
 #include "scoped.h"
 #include "screen.h"
+#include "shadow_checks.h"
 #include "stream_bitmap.h"
 #include "text.h"
 #include "wait_until.h"
@@ -98,25 +99,6 @@ private:
     HWND hwnd_;
 };
 
-// The shadow windows of this thread owned by the window.
-std::vector<HWND> ShadowWindowsOf(HWND owner) {
-    struct Search {
-        HWND owner;
-        std::vector<HWND> found;
-    } search{owner, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            wchar_t cls[64];
-            if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0 && GetWindow(hwnd, GW_OWNER) == s->owner)
-                s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 int ShadowWindowCount() {
     int count = 0;
     EnumThreadWindows(
@@ -128,13 +110,6 @@ int ShadowWindowCount() {
         },
         reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-RECT Inflated(RECT r, int s) { return {r.left - s, r.top - s, r.right + s, r.bottom + s}; }
-bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
 }
 
 // What the target's shadow window paints at its full size, in a DIB the test reads.
@@ -289,58 +264,6 @@ TEST(NineSlice, SliceSizeFollowsThePictureAndCornersKeepTheirPixels) {
     }
 }
 
-// The screen shows a layered window's pixels as they are, premultiplied: there is no
-// compositor on the test display to blend them with what lies below.
-COLORREF ShownRing(COLORREF color, int alpha) {
-    return RGB(GetRValue(color) * alpha / 255, GetGValue(color) * alpha / 255, GetBValue(color) * alpha / 255);
-}
-bool Near(COLORREF a, COLORREF b) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 2;
-}
-
-// True when the screen shows the rings of `size` around the target, in the middle of each
-// edge; `why` says what differs.
-bool RingsOnScreen(const Target& target, COLORREF color, int size, std::string& why) {
-    RECT r = Inflated(target.Rect(), size);
-    int step = (size > 8 ? 150 : 100) / size;
-    int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-    for (int k = 0; k < size; ++k) {
-        COLORREF want = ShownRing(color, step * (k + 1));
-        struct {
-            const char* edge;
-            int x, y;
-        } points[] = {{"left", r.left + k, midY}, {"top", midX, r.top + k},
-                      {"right", r.right - 1 - k, midY}, {"bottom", midX, r.bottom - 1 - k}};
-        for (auto& p : points) {
-            COLORREF got = ScreenPixel(p.x, p.y);
-            if (!Near(got, want)) {
-                why = std::string(p.edge) + " ring " + std::to_string(k + 1) + " at (" + std::to_string(p.x) + ", " +
-                      std::to_string(p.y) + "): " + std::to_string(GetRValue(got)) + " instead of " +
-                      std::to_string(GetRValue(want));
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Shown, placed around the target and painted at its size; or hidden.
-void ExpectShadowState(const Target& target, bool shown, COLORREF color, int size) {
-    HWND shadow = target.Shadow();
-    ASSERT_TRUE(IsWindow(shadow));
-    if (!shown) {
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(shadow); })) << "the shadow still shows";
-        return;
-    }
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; })) << "the shadow is hidden";
-    RECT want = Inflated(target.Rect(), size), got{};
-    GetWindowRect(shadow, &got);
-    EXPECT_TRUE(SameRect(got, want)) << "at " << Text(got) << " instead of " << Text(want);
-    std::string why;
-    EXPECT_TRUE(WaitUntil([&] { return RingsOnScreen(target, color, size, why); })) << why;
-}
-
 TEST(ShadowWindow, FollowsItsWindowThroughEveryState) {
     Target target(100, 100, 300, 200, false);
     ASSERT_EQ(SetWindowShadow(target.Handle(), kGrey, 4), 1);
@@ -368,7 +291,7 @@ TEST(ShadowWindow, FollowsItsWindowThroughEveryState) {
     for (auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.act(target.Handle());
-        ExpectShadowState(target, step.shown, kGrey, 4);
+        ExpectShadowState(target.Handle(), step.shown, kGrey, 4);
         EXPECT_EQ(target.Shadow(), shadow) << "one shadow window all along";
     }
 
@@ -386,7 +309,7 @@ TEST(ShadowWindow, ASecondCallReplacesColourAndSizeAndRepaintsAtOnce) {
     Target target(200, 150, 240, 160);
     auto original = GetWindowLongPtrW(target.Handle(), GWLP_WNDPROC);
     ASSERT_EQ(SetWindowShadow(target.Handle(), kGrey, 4), 1);
-    ExpectShadowState(target, true, kGrey, 4);
+    ExpectShadowState(target.Handle(), true, kGrey, 4);
     ASSERT_EQ(SetWindowShadow(target.Handle(), RGB(0, 0, 255), 6), 1);
 
     EXPECT_EQ(ShadowWindowsOf(target.Handle()).size(), 1u);
@@ -395,7 +318,7 @@ TEST(ShadowWindow, ASecondCallReplacesColourAndSizeAndRepaintsAtOnce) {
         << "subclassed once: the procedure kept is the window's own";
     EXPECT_EQ(reinterpret_cast<INT_PTR>(GetPropW(target.Shadow(), kShadowSizeProp)), 6);
     EXPECT_EQ(reinterpret_cast<INT_PTR>(GetPropW(target.Shadow(), kShadowColorProp)), RGB(0, 0, 255));
-    ExpectShadowState(target, true, RGB(0, 0, 255), 6);
+    ExpectShadowState(target.Handle(), true, RGB(0, 0, 255), 6);
     EXPECT_EQ(SendMessageW(target.Handle(), kProbe, 0, 0), kProbeAnswer);
 }
 
@@ -448,7 +371,7 @@ TEST(ShadowWindow, RemovalLeavesASubclassPutInFrontLaterInPlace) {
     ASSERT_EQ(SetWindowShadow(target.Handle(), kGrey, 4), 1);
     EXPECT_EQ(GetWindowLongPtrW(target.Handle(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(LaterSubclass));
     SetWindowPos(target.Handle(), nullptr, 260, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ExpectShadowState(target, true, kGrey, 4);
+    ExpectShadowState(target.Handle(), true, kGrey, 4);
 }
 
 TEST(ShadowWindow, ATargetThatIsNoWindowChangesNothing) {
@@ -513,7 +436,7 @@ TEST(ShadowWindow, TheWindowsOwnProcedureRunsFirst) {
         EXPECT_TRUE(SameRect(seen[i].shadow, expected[i].shadow)) << Text(seen[i].shadow);
         EXPECT_EQ(seen[i].shadowVisible, expected[i].shadowVisible);
     }
-    ExpectShadowState(target, true, kGrey, 4);
+    ExpectShadowState(target.Handle(), true, kGrey, 4);
 }
 
 // Clicks on the shadow land on the window below it.
@@ -522,7 +445,7 @@ TEST(ShadowWindow, ClicksFallThroughToTheWindowBelow) {
     Target target(200, 150, 240, 160);
     SetWindowPos(target.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_EQ(SetWindowShadow(target.Handle(), kGrey, 8), 1);
-    ExpectShadowState(target, true, kGrey, 8);
+    ExpectShadowState(target.Handle(), true, kGrey, 8);
     RECT r = target.Rect();
     POINT onShadow = {r.left - 4, (r.top + r.bottom) / 2};
     EXPECT_EQ(WindowFromPoint(onShadow), below.Handle());
@@ -593,7 +516,7 @@ TEST(ShadowLeaks, TwoThousandRendersLeaveNoGdiObject) {
         EXPECT_GE(free, before - 2) << "GDI objects left behind by 2,000 renders";
     }
     // The last render still drew.
-    ExpectShadowState(target, true, kGrey, 4);
+    ExpectShadowState(target.Handle(), true, kGrey, 4);
 }
 
 }  // namespace
