@@ -51,18 +51,25 @@ double Now() {
     return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
 }
 
-// Median time of one call in milliseconds, over at least `minRuns` calls and ~1 s.
-double Median(const std::function<void()>& run, int minRuns) {
-    run();  // warm: pictures decoded, DC caches filled
-    std::vector<double> times;
+// Median time of one call of each, in milliseconds. The calls take turns, one of each a
+// round, so that a busy machine slows them all alike; at least `minRounds` rounds and
+// about two seconds.
+std::vector<double> Medians(const std::vector<std::function<void()>>& runs, int minRounds) {
+    for (auto& run : runs) run();  // warm: pictures decoded, DC caches filled
+    std::vector<std::vector<double>> times(runs.size());
     double start = Now();
-    while (static_cast<int>(times.size()) < minRuns || (Now() - start < 1000.0 && times.size() < 2000)) {
-        double t0 = Now();
-        run();
-        times.push_back(Now() - t0);
+    for (int round = 0; round < minRounds || (Now() - start < 2000.0 && round < 2000); ++round)
+        for (size_t i = 0; i < runs.size(); ++i) {
+            double t0 = Now();
+            runs[i]();
+            times[i].push_back(Now() - t0);
+        }
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medians;
 }
 
 struct Case {
@@ -134,25 +141,25 @@ int main() {
         SIZE size{w, h};
         POINT origin{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        int minRuns = w * h > 1000000 ? 20 : 100;
+        int minRounds = w * h > 1000000 ? 10 : 50;
 
-        double render = Median([&] { RenderShadow(window, w, h); }, minRuns);
-        double paint = Median(
-            [&] {
-                kept.Clear();
-                PaintShadow(shadow, kept.Dc(), w, h);
-                GdiFlush();
+        std::vector<double> m = Medians(
+            {
+                [&] { RenderShadow(window, w, h); },
+                [&] {
+                    kept.Clear();
+                    PaintShadow(shadow, kept.Dc(), w, h);
+                    GdiFlush();
+                },
+                [&] { UpdateLayeredWindow(shadow, screen, nullptr, &size, kept.Dc(), &origin, 0, &blend, ULW_ALPHA); },
+                [&] {
+                    kept.Clear();
+                    PaintShadow(shadow, kept.Dc(), w, h);
+                    UpdateLayeredWindow(shadow, screen, nullptr, &size, kept.Dc(), &origin, 0, &blend, ULW_ALPHA);
+                },
             },
-            minRuns);
-        double push = Median([&] { UpdateLayeredWindow(shadow, screen, nullptr, &size, kept.Dc(), &origin, 0, &blend, ULW_ALPHA); },
-                             minRuns);
-        double both = Median(
-            [&] {
-                kept.Clear();
-                PaintShadow(shadow, kept.Dc(), w, h);
-                UpdateLayeredWindow(shadow, screen, nullptr, &size, kept.Dc(), &origin, 0, &blend, ULW_ALPHA);
-            },
-            minRuns);
+            minRounds);
+        double render = m[0], paint = m[1], push = m[2], both = m[3];
         ReleaseDC(shadow, screen);
 
         kept.Clear();
