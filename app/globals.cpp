@@ -5,18 +5,23 @@
 #include "image_window.h"
 #include "plugin_wrapper.h"
 #include "run_stats.h"
+#include "stream_bitmap.h"
 
 int32_t StopFlag = 0;
 uint32_t CurrentRun = 0;
 PluginWrapper* Plugin = nullptr;
 RunStatsRecord* RunStats = nullptr;
 HWND EmulatorWindow = nullptr;
+StreamBitmap* ShadowPicture5 = nullptr;
+StreamBitmap* ShadowPicture10 = nullptr;
 int32_t TickCount = 0;
 ULONG_PTR GdiplusToken = 0;
 
 void CreateGlobals() {
     Plugin = new PluginWrapper();
     RunStats = new RunStatsRecord();
+    ShadowPicture5 = new StreamBitmap();
+    ShadowPicture10 = new StreamBitmap();
 }
 
 void DestroyGlobals() {
@@ -24,6 +29,10 @@ void DestroyGlobals() {
     Plugin = nullptr;
     delete RunStats;
     RunStats = nullptr;
+    delete ShadowPicture5;
+    ShadowPicture5 = nullptr;
+    delete ShadowPicture10;
+    ShadowPicture10 = nullptr;
     FreeFrameDimensionTimeGuid();
 }
 

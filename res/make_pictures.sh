@@ -38,3 +38,7 @@ convert -size 30x23 xc:none \
 convert -size 30x23 xc:'#438BDD' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_hover.png
 convert -size 30x23 xc:'#327DD2' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_down.png
 identify close_*.png minimise_*.png
+
+# The drop shadow's two built-in pictures (100x100 RGBA): exact alphas, drawn pixel by pixel.
+python3 make_shadow_pictures.py
+identify shadow5.png shadow10.png

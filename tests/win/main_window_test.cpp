@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, TextsAndPicturesAreDrawn) {
     EXPECT_TRUE(AnyPixel(Main(), {12, 200, 84, 224}, kWhite)) << "rounds counter";
     EXPECT_TRUE(AnyPixel(Main(), {345, 137, 425, 163}, kBlue)) << "GO! caption";
     EXPECT_TRUE(AnyPixel(Main(), {176, 40, 288, 56}, kBlue)) << "title";
-    EXPECT_NE(ClientPixel(Main(), 36, 41), kWhite) << "avatar, top-left of its box";
+    EXPECT_NE(ClientPixel(Main(), 40, 85), kWhite) << "avatar, left part of its circle";
     EXPECT_NE(ClientPixel(Main(), 80, 85), kWhite) << "avatar, centre";
     EXPECT_TRUE(AnyPixel(Main(), {156, 64, 180, 88}, kWhite)) << "motto icon keeps white around it";
     EXPECT_FALSE(AnyPixel(Main(), {158, 72, 162, 76}, kWhite)) << "motto icon, left of its emblem";

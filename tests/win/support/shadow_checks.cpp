@@ -1,0 +1,92 @@
+#include "shadow_checks.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "drop_shadow.h"
+#include "screen.h"
+#include "wait_until.h"
+
+std::vector<HWND> ShadowWindowsOf(HWND owner) {
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            wchar_t cls[64];
+            if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0 && GetWindow(hwnd, GW_OWNER) == s->owner)
+                s->found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT Inflated(RECT r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+std::string Text(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+namespace {
+
+// The screen shows a layered window's pixels as they are, premultiplied: there is no
+// compositor on the test display to blend them with what lies below.
+COLORREF ShownRing(COLORREF color, int alpha) {
+    return RGB(GetRValue(color) * alpha / 255, GetGValue(color) * alpha / 255, GetBValue(color) * alpha / 255);
+}
+
+bool Near(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+}
+
+}  // namespace
+
+bool RingsOnScreen(HWND target, COLORREF color, int size, std::string& why) {
+    RECT r{};
+    GetWindowRect(target, &r);
+    r = Inflated(r, size);
+    int step = (size > 8 ? 150 : 100) / size;
+    int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    for (int k = 0; k < size; ++k) {
+        COLORREF want = ShownRing(color, step * (k + 1));
+        struct {
+            const char* edge;
+            int x, y;
+        } points[] = {{"left", r.left + k, midY}, {"top", midX, r.top + k},
+                      {"right", r.right - 1 - k, midY}, {"bottom", midX, r.bottom - 1 - k}};
+        for (auto& p : points) {
+            COLORREF got = ScreenPixel(p.x, p.y);
+            if (!Near(got, want)) {
+                why = std::string(p.edge) + " ring " + std::to_string(k + 1) + " at (" + std::to_string(p.x) + ", " +
+                      std::to_string(p.y) + "): " + std::to_string(GetRValue(got)) + " instead of " +
+                      std::to_string(GetRValue(want));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ExpectShadowState(HWND target, bool shown, COLORREF color, int size) {
+    auto shadow = static_cast<HWND>(GetPropW(target, kShadowProp));
+    ASSERT_TRUE(IsWindow(shadow));
+    if (!shown) {
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(shadow); })) << "the shadow still shows";
+        return;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; })) << "the shadow is hidden";
+    RECT place{}, got{};
+    GetWindowRect(target, &place);
+    RECT want = Inflated(place, size);
+    GetWindowRect(shadow, &got);
+    EXPECT_TRUE(SameRect(got, want)) << "at " << Text(got) << " instead of " << Text(want);
+    std::string why;
+    EXPECT_TRUE(WaitUntil([&] { return RingsOnScreen(target, color, size, why); })) << why;
+}
