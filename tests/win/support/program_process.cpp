@@ -1,14 +1,8 @@
 #include "program_process.h"
 
-#include "main_window.h"
+#include "program_controls.h"
 #include "screen.h"
 #include "text.h"
-
-namespace {
-
-constexpr int kFirstControlId = 1000;  // the form numbers its controls from here, row by row
-
-}  // namespace
 
 bool LooksPainted(HWND main) { return !IsIconic(main) && ClientPixel(main, 75, 190) == RGB(8, 148, 206); }
 
@@ -23,11 +17,7 @@ bool ProgramProcess::Start() {
     return window_ && PumpUntil([this] { return LooksPainted(window_); }, 20000);
 }
 
-HWND ProgramProcess::Control(int row) const {
-    // Every control is a child of the window, but the button lies in its frame.
-    HWND parent = row == GoStopButton ? GetDlgItem(window_, kFirstControlId + GoStopFrame) : window_;
-    return GetDlgItem(parent, kFirstControlId + row);
-}
+HWND ProgramProcess::Control(int row) const { return ProgramControl(window_, row); }
 
 std::string ProgramProcess::Text(int row) const {
     wchar_t text[256];
