@@ -66,15 +66,17 @@ void MessageBoxWatcher::Handle(HWND box) {
         seen_ = seen;
     }
     ++count_;
-    // Press OK as a person would, again now and then should the box still be there, and
-    // count it only once however long it takes to go (up to a minute).
-    for (int tries = 0; tries < 60 && IsWindow(box); ++tries) {
+    // Press OK as a person would, again while the box is still there (under Wine a press
+    // that comes as the box has only just shown can go unanswered), and count the box only
+    // once however long it takes to go (up to a minute).
+    for (int tries = 0; tries < 300 && IsWindow(box); ++tries) {
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-        WaitFor([&] { return !IsWindow(box); }, 1000);
+        WaitFor([&] { return !IsWindow(box); }, 200);
     }
 }
 
 SeenMessageBox MessageBoxWatcher::Result() {
+
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
