@@ -17,11 +17,15 @@ namespace {
 constexpr UINT kPosted = WM_APP + 1, kSent = WM_APP + 2, kNest = WM_APP + 3, kStarted = WM_APP + 4;
 
 std::vector<std::string> events;
-HANDLE waitingEvent = nullptr;  // set when kStarted is dispatched
+HANDLE waitingEvent = nullptr;   // set when kStarted is dispatched
+HANDLE postedEvent = nullptr;    // set when a kPosted is dispatched
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case kPosted: events.push_back("posted " + std::to_string(wParam)); return 0;
+        case kPosted:
+            events.push_back("posted " + std::to_string(wParam));
+            if (postedEvent) SetEvent(postedEvent);
+            return 0;
         case kSent: events.push_back("sent " + std::to_string(wParam)); return 42;
         case kStarted:
             events.push_back("started");
@@ -62,13 +66,16 @@ double ThreadCpuMilliseconds() {
 
 TEST_F(PacedWaitTest, DispatchesMessagesPostedAndSentDuringTheWait) {
     // The other thread starts once the wait has begun (the first message it dispatches
-    // says so), then posts, sends and posts again; the wait is long enough for that to
+    // says so), then posts, sends once the post was dispatched (a waiting sent message
+    // goes before posted ones) and posts again; the wait is long enough for all that to
     // happen on a busy machine.
-    ScopedHandle waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ScopedHandle waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr)), posted(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     waitingEvent = waiting;
-    std::thread other([this, &waiting] {
+    postedEvent = posted;
+    std::thread other([this, &waiting, &posted] {
         WaitForSingleObject(waiting, 10000);
         PostMessageW(hwnd, kPosted, 1, 0);
+        WaitForSingleObject(posted, 10000);
         // Blocks until the waiting thread answers; gives up rather than hang should the
         // wait have ended first (the test then fails on what it saw).
         DWORD_PTR answer = 0;
@@ -81,6 +88,7 @@ TEST_F(PacedWaitTest, DispatchesMessagesPostedAndSentDuringTheWait) {
     ULONGLONG waited = GetTickCount64() - start;
     events.push_back("wait returned");
     other.join();
+    postedEvent = nullptr;
     std::vector<std::string> expected = {"started", "posted 1", "sent 2", "posted 42", "wait returned"};
     EXPECT_EQ(events, expected);
     EXPECT_GE(waited, 1990u) << "the wait lasts its full time";
