@@ -84,9 +84,7 @@ Form MainWindow;
 bool LoadMainWindow() { return MainWindow.Load(kMainWindow); }
 
 void OnCloseClicked() {
-    StopFlag = 1;
-    MainWindow.SetTimerPeriod(LoopTimer, 0);
-    MainWindow.SetTimerPeriod(ElapsedTimer, 0);
+    StopRun();
     EndProgram(0);
 }
 
@@ -96,7 +94,5 @@ void OnMainWindowDestroyed() {
     // Closed by the system (Alt+F4, the taskbar, another program) perhaps in the middle of
     // a round: the round must end at its next check, so that the message loop gets to the
     // quit message and the program ends.
-    StopFlag = 1;
-    MainWindow.SetTimerPeriod(LoopTimer, 0);
-    MainWindow.SetTimerPeriod(ElapsedTimer, 0);
+    StopRun();
 }

@@ -12,16 +12,29 @@ std::vector<std::string_view> SplitFields(std::string_view text, char delimiter)
     return fields;
 }
 
-int32_t ReadInteger(std::string_view field) {
+namespace {
+
+// Reads as ReadInteger does and tells whether the field had any digit.
+bool ReadDigits(std::string_view field, int32_t& result) {
     size_t i = 0;
     while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     // Accumulate in 64 bits and keep the low 32, so that overlong numbers wrap, not trap.
     uint64_t value = 0;
+    size_t first = i;
     for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
     if (negative) value = 0 - value;
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
+    result = static_cast<int32_t>(static_cast<uint32_t>(value));
+    return i > first;
+}
+
+}  // namespace
+
+int32_t ReadInteger(std::string_view field) {
+    int32_t value = 0;
+    ReadDigits(field, value);
+    return value;
 }
 
 bool ReadProbeReply(std::string_view reply, TemplatePoint& point) {
@@ -29,9 +42,14 @@ bool ReadProbeReply(std::string_view reply, TemplatePoint& point) {
     if (fields.size() < 3) return false;
     point.x = ReadInteger(fields[1]);
     point.y = ReadInteger(fields[2]);
-    return point.x > 0 || point.y > 0;
+    // The index says whether a picture was found (-1: none). The corner alone cannot: a
+    // picture in the very top-left corner of the screen is found at (0, 0).
+    int32_t index = -1;
+    return ReadDigits(fields[0], index) && index >= 0;
 }
 
+std::string TemplateRelativePath(int which) { return "Bin\\Img\\10560" + std::to_string(which) + ".bmp"; }
+
 std::string TemplatePath(const std::string& programDirectory, int which) {
-    return programDirectory + "\\Bin\\Img\\10560" + std::to_string(which) + ".bmp";
+    return programDirectory + "\\" + TemplateRelativePath(which);
 }

@@ -19,10 +19,12 @@ std::vector<std::string_view> SplitFields(std::string_view text, char delimiter)
 // sign allowed, reading stops at the first non-digit, no digits gives 0.
 int32_t ReadInteger(std::string_view field);
 
-// Reads x and y from the second and third fields into the point and tells whether either
-// is positive (found). A reply with fewer than three fields is not found and leaves the
-// point as it was.
+// Reads x and y from the second and third fields into the point and tells whether the
+// first field, the index of the picture found, is 0 or more (found; -1 or no number is
+// not). A reply with fewer than three fields is not found and leaves the point as it was.
 bool ReadProbeReply(std::string_view reply, TemplatePoint& point);
 
-// The template picture of a round step (1 to 4), under the program's directory.
+// The template picture of a round step (1 to 4) relative to the program's directory
+// ("Bin\Img\105601.bmp"), and under it.
+std::string TemplateRelativePath(int which);
 std::string TemplatePath(const std::string& programDirectory, int which);

@@ -6,7 +6,9 @@
 #include "plugin_wrapper.h"
 #include "program.h"
 #include "round_script.h"
+#include "run_control.h"
 #include "statistics.h"
+#include "template_files.h"
 #include "template_probe.h"
 
 namespace {
@@ -24,6 +26,9 @@ public:
     void PumpMessages() override { ::PumpMessages(); }
     void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(LoopTimer, milliseconds); }
     void CountRound() override { ::CountRound(); }
+    bool EmulatorWindowExists() override { return IsWindow(EmulatorWindow) != FALSE; }
+    bool TemplateReadable(int which) override { return TemplateFileReadable(which); }
+    void EndRun(RunFault fault, int which) override { EndRunForFault(fault, which); }
 };
 
 }  // namespace

@@ -19,12 +19,19 @@ public:
     // shows or the run is stopped. True when the round must end.
     bool WaitForTemplate(int which) {
         while (!world_.ProbeTemplate(which, point_)) {
+            // Only a miss pays for the checks: a closed emulator or a lost picture would
+            // otherwise keep the run probing for ever while it shows "STOP!".
+            if (!world_.EmulatorWindowExists()) return End(RunFault::EmulatorWindowGone, which);
+            if (!world_.TemplateReadable(which)) return End(RunFault::TemplateMissing, which);
             world_.PumpMessages();
             world_.PacedWait(kProbeInterval);
             if (Stopped()) return true;
         }
         return Stopped();
     }
+
+    // True when the emulator window was closed during the last wait; the run is ended.
+    bool WindowGone() { return !world_.EmulatorWindowExists() && End(RunFault::EmulatorWindowGone, 0); }
 
     void ClickPoint() {
         world_.MoveTo(point_.x, point_.y);
@@ -42,6 +49,12 @@ public:
     void Pause(int32_t milliseconds = kShortPause) { world_.PacedWait(milliseconds); }
 
 private:
+    bool End(RunFault fault, int which) {
+        if (pressed_) Up();
+        world_.EndRun(fault, which);
+        return true;
+    }
+
     RoundWorld& world_;
     RunState run_;
     const uint32_t myRun_;
@@ -68,7 +81,7 @@ void PlayRound(RoundWorld& world, RunState run) {
     world.MoveTo(150, 370);
     round.Down();
     round.Pause(4000);
-    if (round.Stopped()) return;
+    if (round.Stopped() || round.WindowGone()) return;
 
     // Drag.
     round.Up();
@@ -79,7 +92,7 @@ void PlayRound(RoundWorld& world, RunState run) {
     world.MoveTo(1230, 360);
     round.Pause();
     round.Up();
-    if (round.Stopped()) return;
+    if (round.Stopped() || round.WindowGone()) return;
 
     if (round.WaitForTemplate(3)) return;
     round.ClickPoint();

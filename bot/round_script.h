@@ -6,6 +6,10 @@
 
 #include "probe_reply.h"
 
+// Why a run cannot go on: its emulator window was closed, or a template picture is
+// missing or unreadable.
+enum class RunFault { EmulatorWindowGone, TemplateMissing };
+
 class RoundWorld {
 public:
     virtual ~RoundWorld() = default;
@@ -20,6 +24,12 @@ public:
     virtual void PumpMessages() = 0;
     virtual void SetLoopPeriod(uint32_t milliseconds) = 0;
     virtual void CountRound() = 0;
+    // Whether the emulator window of the run still exists.
+    virtual bool EmulatorWindowExists() = 0;
+    // Whether template 1..4 is a picture file the component can read.
+    virtual bool TemplateReadable(int which) = 0;
+    // Ends the run as "STOP!" would and tells the user why (`which`: the template).
+    virtual void EndRun(RunFault fault, int which) = 0;
 };
 
 // The stop state a round watches after every wait: the stop flag, and the identity of
@@ -34,5 +44,8 @@ constexpr int32_t kShortPause = 500;
 constexpr int32_t kProbeInterval = 100;
 
 // Plays one round; returns when it is done or at the first stop check that finds the run
-// stopped. A round counted in full re-arms the loop timer.
+// stopped. A round counted in full re-arms the loop timer. A run that can make no
+// progress ends from here: a probe that finds nothing looks whether the emulator window
+// still exists and whether the template can be read, and the hold and the drag look at
+// the window when they end; the first fault ends the run (EndRun) and the round.
 void PlayRound(RoundWorld& world, RunState run);

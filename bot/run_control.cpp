@@ -6,7 +6,9 @@
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
+#include "probe_reply.h"
 #include "program.h"
+#include "template_files.h"
 #include "text.h"
 
 const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=tm2026";
@@ -14,6 +16,9 @@ const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=t
 namespace {
 
 constexpr char kEmulatorTitle[] = "夜神模拟器";
+constexpr char kNoEmulatorWindow[] = "没有找到安卓模拟器窗口。";
+
+void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + TemplateRelativePath(which), MB_ICONERROR); }
 
 void ShellOpen(const std::string& address) {
     ShellExecuteW(nullptr, L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -34,18 +39,35 @@ void OnGoStopClicked() {
         MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
         MainWindow.SetCaption(GoStopButton, "STOP!");
     } else if (MainWindow.Caption(GoStopButton) == "STOP!") {
-        MainWindow.SetCaption(GoStopButton, "GO!");
-        StopFlag = 1;
-        MainWindow.SetTimerPeriod(LoopTimer, 0);
-        MainWindow.SetTimerPeriod(ElapsedTimer, 0);
+        StopRun();
     }
+}
+
+void StopRun() {
+    MainWindow.SetCaption(GoStopButton, "GO!");
+    StopFlag = 1;
+    MainWindow.SetTimerPeriod(LoopTimer, 0);
+    MainWindow.SetTimerPeriod(ElapsedTimer, 0);
+}
+
+void EndRunForFault(RunFault fault, int which) {
+    StopRun();
+    if (fault == RunFault::EmulatorWindowGone)
+        ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
+    else
+        ShowMissingTemplate(which);
 }
 
 bool StartRun() {
     EmulatorWindow = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
     // A handle below 1, taken as a signed 32-bit number, counts as not found.
     if (static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow)) < 1) {
-        ShowMessage("没有找到安卓模拟器窗口。", MB_ICONINFORMATION);
+        ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
+        return false;
+    }
+    // Without its pictures a run could only probe for ever.
+    if (int missing = FirstUnreadableTemplate()) {
+        ShowMissingTemplate(missing);
         return false;
     }
     if (Plugin->CreatePlugin(ProgramDirectory() + "\\Bin\\core.dll") == 0) {

@@ -3,7 +3,6 @@
 #include "game.h"
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,19 +10,11 @@
 
 #include "options.h"
 #include "round_script.h"
+#include "side_by_side.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string SideBySide(const Lines& expected, const Lines& actual) {
-    std::ostringstream out;
-    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
-        std::string e = i < expected.size() ? expected[i] : "", a = i < actual.size() ? actual[i] : "";
-        out << (e == a ? "   " : "!! ") << "expected: " << e << "\n" << (e == a ? "   " : "!! ") << "actual:   " << a << "\n";
-    }
-    return out.str();
-}
 
 // The program's round script acting on the game directly: a probe finds the template the
 // current screen shows, at its top-left corner as the component reports it, and waits move
@@ -63,6 +54,9 @@ public:
     void PumpMessages() override {}
     void SetLoopPeriod(uint32_t) override {}
     void CountRound() override { steps.push_back("counted"); }
+    bool EmulatorWindowExists() override { return true; }
+    bool TemplateReadable(int) override { return true; }
+    void EndRun(RunFault, int) override { steps.push_back("run ended"); }
 
 private:
     void Record(const GameResponse& response) {
@@ -102,7 +96,7 @@ TEST(EmulatorGame, TheProgramsRoundScriptPlaysTwoRounds) {
         expected.push_back("round " + std::to_string(round) + " finished");
         expected.push_back("counted");
     }
-    EXPECT_EQ(expected, world.steps) << SideBySide(expected, world.steps);
+    EXPECT_SEQUENCE(expected, world.steps);
     EXPECT_EQ(game.Rounds(), 2);
     EXPECT_EQ(game.CurrentScreen(), Screen::Lobby);
 }

@@ -23,9 +23,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProbeReply,
     testing::Values(ReplyCase{"0|100|200", true, {100, 200}},
                     ReplyCase{"-1|-1|-1", false, {-1, -1}},  // the caller's point is overwritten
-                    ReplyCase{"0|0|0", false, {0, 0}},
+                    ReplyCase{"0|0|0", true, {0, 0}},        // the very top-left corner is a place
                     ReplyCase{"0|0|35", true, {0, 35}},
-                    ReplyCase{"3|10|10", true, {10, 10}},  // the first field plays no part
+                    ReplyCase{"3|10|10", true, {10, 10}},  // any picture of the list
+                    ReplyCase{"-1|10|10", false, {10, 10}},  // the index decides, not the corner
+                    ReplyCase{" +2|1|1", true, {1, 1}},
+                    ReplyCase{"|10|10", false, {10, 10}},  // no index
+                    ReplyCase{"x|10|10", false, {10, 10}},
                     ReplyCase{"0|10|20|", true, {10, 20}},  // a trailing delimiter adds no field
                     ReplyCase{"", false, {7, 9}},           // fewer than three fields: untouched
                     ReplyCase{"0", false, {7, 9}},
@@ -34,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"0| 12|\t-3", true, {12, -3}},  // leading blanks and signs
                     ReplyCase{"0|+8|-0", true, {8, 0}},
                     ReplyCase{"0|12abc|7", true, {12, 7}},
-                    ReplyCase{"0|abc|x", false, {0, 0}},      // fields without digits read as 0
+                    ReplyCase{"0|abc|x", true, {0, 0}},      // fields without digits read as 0
                     ReplyCase{"0||5", true, {0, 5}},
                     ReplyCase{"0|4294967297|1", true, {1, 1}},  // overlong numbers keep the low 32 bits
-                    ReplyCase{"甲|3|乙", true, {3, 0}}),
+                    ReplyCase{"甲|3|乙", false, {3, 0}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(SplitFields, DelimitersEndFields) {
@@ -50,6 +54,7 @@ TEST(SplitFields, DelimitersEndFields) {
 }
 
 TEST(TemplatePath, NamesTheFourPictures) {
+    EXPECT_EQ(TemplateRelativePath(3), "Bin\\Img\\105603.bmp");
     EXPECT_EQ(TemplatePath("C:\\Games\\Tarnhold", 1), "C:\\Games\\Tarnhold\\Bin\\Img\\105601.bmp");
     EXPECT_EQ(TemplatePath("D:\\x", 4), "D:\\x\\Bin\\Img\\105604.bmp");
 }

@@ -170,6 +170,10 @@ public:
     void PumpMessages() override { Pump(0); }
     void SetLoopPeriod(uint32_t) override {}
     void CountRound() override { ++roundsCounted; }
+    // The stand-in's window lives as long as the test.
+    bool EmulatorWindowExists() override { return true; }
+    bool TemplateReadable(int) override { return true; }
+    void EndRun(RunFault, int) override { stopFlag = 1; }
     void Pump(int milliseconds) {
         PumpFor(milliseconds);
         observe();

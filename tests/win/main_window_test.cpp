@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window.h"
+#include "program_process.h"
 #include "screen.h"
 #include "startup.h"
 #include "text.h"
@@ -17,7 +18,8 @@ class MainWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartProgram());
-        PumpFor(300);
+        ASSERT_TRUE(PumpUntil([] { return LooksPainted(MainWindow.Handle()); }, 15000));
+        PumpFor(0);  // and every control that still waits for its paint
     }
     static HWND Main() { return MainWindow.Handle(); }
 };
@@ -182,7 +184,8 @@ TEST_F(MainWindowTest, TextsAndPicturesAreDrawn) {
 namespace {
 
 // Presses the left button at a point of a control, moves the pointer by (dx, dy) in
-// steps and releases it there, with real X input.
+// steps and releases it there, with real X input; returns once this thread has received
+// and dispatched all of it (the pointer is at the end and the button is up).
 void DragOnScreen(POINT from, int dx, int dy) {
     std::string move;
     for (int step = 1; step <= 4; ++step)
@@ -190,7 +193,16 @@ void DragOnScreen(POINT from, int dx, int dy) {
                 " sleep 0.05";
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
                            " sleep 0.1 mousedown 1 sleep 0.1" + move + " mouseup 1 sleep 0.1"));
-    PumpFor(100);
+    POINT to{from.x + dx, from.y + dy};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            POINT cursor;
+            GetCursorPos(&cursor);
+            return cursor.x == to.x && cursor.y == to.y && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        },
+        15000))
+        << "the drag's input reached the window";
+    PumpFor(0);
 }
 
 TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
@@ -211,6 +223,11 @@ TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
         RECT before, after;
         GetWindowRect(Main(), &before);
         DragOnScreen(ScreenPointOf(target, p.x, p.y), 40, 24);
+        auto moved = [&] {
+            GetWindowRect(Main(), &after);
+            return after.left - before.left == 40 && after.top - before.top == 24;
+        };
+        if (p.moves) PumpUntil(moved, 5000);
         GetWindowRect(Main(), &after);
         EXPECT_EQ(after.left - before.left, p.moves ? 40 : 0);
         EXPECT_EQ(after.top - before.top, p.moves ? 24 : 0);

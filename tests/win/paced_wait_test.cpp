@@ -10,17 +10,27 @@
 
 #include "paced_wait.h"
 #include "program.h"
+#include "scoped.h"
 
 namespace {
 
-constexpr UINT kPosted = WM_APP + 1, kSent = WM_APP + 2, kNest = WM_APP + 3;
+constexpr UINT kPosted = WM_APP + 1, kSent = WM_APP + 2, kNest = WM_APP + 3, kStarted = WM_APP + 4;
 
 std::vector<std::string> events;
+HANDLE waitingEvent = nullptr;   // set when kStarted is dispatched
+HANDLE postedEvent = nullptr;    // set when a kPosted is dispatched
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case kPosted: events.push_back("posted " + std::to_string(wParam)); return 0;
+        case kPosted:
+            events.push_back("posted " + std::to_string(wParam));
+            if (postedEvent) SetEvent(postedEvent);
+            return 0;
         case kSent: events.push_back("sent " + std::to_string(wParam)); return 42;
+        case kStarted:
+            events.push_back("started");
+            SetEvent(waitingEvent);
+            return 0;
         case kNest:
             events.push_back("inner wait begins");
             PacedWait(100);
@@ -55,24 +65,33 @@ double ThreadCpuMilliseconds() {
 }
 
 TEST_F(PacedWaitTest, DispatchesMessagesPostedAndSentDuringTheWait) {
-    std::thread other([this] {
-        Sleep(50);
+    // The other thread starts once the wait has begun (the first message it dispatches
+    // says so), then posts, sends once the post was dispatched (a waiting sent message
+    // goes before posted ones) and posts again; the wait is long enough for all that to
+    // happen on a busy machine.
+    ScopedHandle waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr)), posted(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    waitingEvent = waiting;
+    postedEvent = posted;
+    std::thread other([this, &waiting, &posted] {
+        WaitForSingleObject(waiting, 10000);
         PostMessageW(hwnd, kPosted, 1, 0);
-        Sleep(50);
+        WaitForSingleObject(posted, 10000);
         // Blocks until the waiting thread answers; gives up rather than hang should the
         // wait have ended first (the test then fails on what it saw).
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(hwnd, kSent, 2, 0, SMTO_NORMAL, 5000, &answer);
         PostMessageW(hwnd, kPosted, answer, 0);
     });
+    PostMessageW(hwnd, kStarted, 0, 0);
     ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(PacedWait(300));
+    EXPECT_TRUE(PacedWait(2000));
     ULONGLONG waited = GetTickCount64() - start;
     events.push_back("wait returned");
     other.join();
-    std::vector<std::string> expected = {"posted 1", "sent 2", "posted 42", "wait returned"};
+    postedEvent = nullptr;
+    std::vector<std::string> expected = {"started", "posted 1", "sent 2", "posted 42", "wait returned"};
     EXPECT_EQ(events, expected);
-    EXPECT_GE(waited, 290u) << "the wait lasts its full time";
+    EXPECT_GE(waited, 1990u) << "the wait lasts its full time";
 }
 
 TEST_F(PacedWaitTest, AWaitInsideAHandlerNests) {
@@ -99,19 +118,22 @@ TEST_F(PacedWaitTest, TheQuitMessageStaysQueuedAndTheThreadSleeps) {
 }
 
 TEST_F(PacedWaitTest, WithoutATimerTheWaitStillLastsItsTimeAndDispatches) {
-    std::thread other([this] {
-        Sleep(50);
+    ScopedHandle waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    waitingEvent = waiting;
+    std::thread other([this, &waiting] {
+        WaitForSingleObject(waiting, 10000);
         PostMessageW(hwnd, kPosted, 3, 0);
     });
+    PostMessageW(hwnd, kStarted, 0, 0);
     PostQuitMessage(0);
     double cpuBefore = ThreadCpuMilliseconds();
     ULONGLONG start = GetTickCount64();
-    WaitWithoutTimer(start + 300);
+    WaitWithoutTimer(start + 1000);
     ULONGLONG waited = GetTickCount64() - start;
     other.join();
-    EXPECT_GE(waited, 290u);
-    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, 100.0);
-    EXPECT_EQ(events, std::vector<std::string>{"posted 3"});
+    EXPECT_GE(waited, 990u);
+    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, 150.0) << "waiting must not spin on the queued quit";
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "posted 3"}));
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }

@@ -118,12 +118,17 @@ TEST_F(PluginLoaderTest, ASecondCallOnlyCreatesAnotherObject) {
     ASSERT_EQ(plugin.CreatePlugin(ComponentPath()), 1);
     IUnknown* first = plugin.Object();
     HMODULE loader = LoaderModule;
+    // The file's time set back to a day long gone: writing it again would show at once,
+    // however soon or late the next call comes.
     FILETIME before;
+    SYSTEMTIME longAgo{2001, 1, 1, 1, 12, 0, 0, 0};
+    ASSERT_TRUE(SystemTimeToFileTime(&longAgo, &before));
     {
-        ScopedHandle file = HoldOpen(LoaderFile());
-        GetFileTime(file, nullptr, nullptr, &before);
+        ScopedHandle file(CreateFileW(LoaderFile().c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr));
+        ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &before));
     }
-    Sleep(20);
 
     // A different path reaches nobody: the object still comes from the first component.
     EXPECT_EQ(plugin.CreatePlugin("C:\\nowhere\\core.dll"), 1);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "scripted_plugin.h"
 #include "screen.h"
 #include "startup.h"
+#include "template_pictures.h"
 #include "titled_window.h"
 
 namespace {
@@ -33,8 +35,11 @@ protected:
         OpenWebPage = IgnorePage;
         plugin.findReply = AnswerByTemplate;
         Plugin = &plugin;
+        templates.emplace();  // under the program's directory, known once the program started
+        ASSERT_TRUE(templates->Written());
     }
     ScriptedPlugin plugin;
+    std::optional<TemplatePicturesHere> templates;
 };
 
 std::vector<std::string> PluginCallsOfOneRound(const std::string& images) {
@@ -53,8 +58,8 @@ TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     OnGoStopClicked();
     ASSERT_EQ(MainWindow.Caption(GoStopButton), "STOP!");
     MainWindow.SetTimerPeriod(ElapsedTimer, 200);  // the minutes counter, faster than every 10 s
-    // The first "loop" tick plays the whole round inside one of these calls.
-    for (int i = 0; i < 400 && MainWindow.Caption(RoundsLabel) == "0"; ++i) PumpFor(50);
+    // The first "loop" tick plays the whole round inside this pumping.
+    EXPECT_TRUE(PumpUntil([] { return MainWindow.Caption(RoundsLabel) != "0"; }, 60000));
 
     std::vector<std::string> expected = {"CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
                                          "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) +
@@ -115,6 +120,26 @@ TEST_F(RoundWiringTest, TheCloseButtonDuringARoundEndsTheProgramAtOnce) {
             exit(3);
         },
         testing::ExitedWithCode(0), "exit with 0 rounds");
+}
+
+// A "时钟1" tick once the run is stopped (a tick already queued, say) changes nothing.
+TEST_F(RoundWiringTest, AnElapsedTickWhileStoppedChangesNothing) {
+    auto tick = [] { SendMessageW(MainWindow.Handle(), WM_TIMER, 1000 + ElapsedTimer, 0); };
+    StopFlag = 0;
+    tick();
+    int ticks = TickCount;
+    float minutes = RunStats->Minutes;
+    std::string label = MainWindow.Caption(MinutesLabel);
+    ASSERT_EQ(label, FormatMinutes(minutes)) << "a tick while running shows the minutes";
+    ASSERT_NE(label, "0");
+
+    StopFlag = 1;
+    tick();
+    tick();
+    EXPECT_EQ(TickCount, ticks);
+    EXPECT_EQ(RunStats->Minutes, minutes);
+    EXPECT_EQ(MainWindow.Caption(MinutesLabel), label);
+    StopFlag = 0;
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "plugin_wrapper.h"
 #include "program.h"
 #include "run_control.h"
+#include "bmp.h"
+#include "file_utils.h"
 #include "scripted_plugin.h"
-#include "titled_window.h"
 #include "screen.h"
 #include "startup.h"
+#include "template_pictures.h"
+#include "titled_window.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ protected:
     void SetUp() override {
         OpenWebPage = RecordPage;
         openedPages.clear();
+        ASSERT_TRUE(templates_.Written());
     }
     // A press and release on "GO!"/"STOP!", with any message box read and closed. Nothing
     // else is dispatched, so an armed "loop" timer plays no round here.
@@ -58,6 +62,8 @@ protected:
         MainWindow.SetTimerPeriod(ElapsedTimer, 0);
         StopFlag = 0;
     }
+
+    TemplatePicturesHere templates_;  // "GO!" wants them readable
 
 private:
     std::unique_ptr<ScriptedPlugin> scripted_;
@@ -148,7 +154,11 @@ TEST_F(RunControlTest, ARealPressOnGoStartsARoundThatStopEnds) {
     };
     POINT p = ScreenPointOf(MainWindow.Control(GoStopButton), 40, 13);
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1"));
-    PumpFor(700);
+    // The press starts the run, its first "loop" tick the round, whose first probe stops it.
+    EXPECT_TRUE(PumpUntil([&] { return plugin->calls.size() >= 3 && Caption() == "GO!"; }, 20000));
+    // The stopped round still ends its probe's 100-ms wait; a round that played on would
+    // make its next call right after it.
+    PumpFor(300);
     ASSERT_GE(plugin->calls.size(), 3u);
     EXPECT_TRUE(plugin->calls[0].starts_with("CreatePlugin"));
     EXPECT_TRUE(plugin->calls[1].starts_with("BindWindow"));
@@ -156,6 +166,81 @@ TEST_F(RunControlTest, ARealPressOnGoStartsARoundThatStopEnds) {
     EXPECT_EQ(plugin->calls.size(), 3u) << "the round ended at the stop check after its probe";
     ExpectIdle();
     EXPECT_EQ(openedPages.size(), 2u);
+}
+
+// How a template file can be unfit: gone, cut short, or no picture at all.
+enum class Spoil { Remove, CutShort, NotABitmap };
+
+struct BadTemplateCase {
+    const char* name;
+    std::vector<std::pair<int, Spoil>> spoiled;
+    const char* message;
+};
+
+const BadTemplateCase kBadTemplates[] = {
+    {"Missing", {{1, Spoil::Remove}}, "缺少图片文件：Bin\\Img\\105601.bmp"},
+    {"PixelsCutShort", {{3, Spoil::CutShort}}, "缺少图片文件：Bin\\Img\\105603.bmp"},
+    {"NotABitmap", {{4, Spoil::NotABitmap}}, "缺少图片文件：Bin\\Img\\105604.bmp"},
+    {"TheFirstOfTwoIsNamed", {{4, Spoil::Remove}, {2, Spoil::CutShort}}, "缺少图片文件：Bin\\Img\\105602.bmp"},
+};
+
+void PrintTo(const BadTemplateCase& c, std::ostream* out) { *out << c.name; }
+
+class GoWithABadTemplate : public RunControlTest, public testing::WithParamInterface<BadTemplateCase> {};
+
+// A run without its pictures could only probe for ever: "GO!" names the first unfit file
+// and stays idle, before the component is created.
+TEST_P(GoWithABadTemplate, NamesTheFirstOneAndStaysIdle) {
+    for (auto [which, spoil] : GetParam().spoiled) {
+        std::wstring file = templates_.File(which);
+        std::vector<unsigned char> bytes = ReadWholeFile(file);
+        ASSERT_TRUE(engine::DecodeBmp(bytes)) << "the picture was readable before";
+        if (spoil == Spoil::Remove) {
+            ASSERT_TRUE(DeleteFileW(file.c_str()));
+            continue;
+        }
+        if (spoil == Spoil::CutShort)
+            bytes.resize(bytes.size() - 2);  // the header is whole, the last row is not
+        else
+            bytes.assign({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
+        ASSERT_TRUE(WriteWholeFile(file, bytes.data(), bytes.size()));
+    }
+    TitledWindow emulator(L"夜神模拟器");
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    SeenMessageBox box = Click();
+    ExpectBox(box, GetParam().message, IDI_ERROR);
+    ExpectIdle();
+    EXPECT_EQ(plugin->calls, std::vector<std::string>{}) << "no component is created for a run that cannot go";
+    EXPECT_EQ(EmulatorWindow, emulator.Handle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoWithABadTemplate, testing::ValuesIn(kBadTemplates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The emulator is closed while the round holds its button: the round lets go, the run
+// ends as "STOP!" ends it and one message says why; the counters stay.
+TEST_F(RunControlTest, EmulatorClosedDuringTheHoldEndsTheRunWithOneMessage) {
+    auto emulator = std::make_unique<TitledWindow>(L"夜神模拟器");
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    plugin->afterCall = [&](const std::string& call) {
+        if (call == "LeftDown") emulator.reset();
+    };
+    std::string rounds = MainWindow.Caption(RoundsLabel);
+    Click();
+    ASSERT_EQ(Caption(), "STOP!");
+    MessageBoxWatcher watcher(MainWindow.Handle());
+    EXPECT_TRUE(PumpUntil([&] { return watcher.BoxesSeen() >= 1 && Caption() == "GO!"; }, 30000));
+    PumpFor(300);  // the round returns once the box is closed
+    int boxes = watcher.BoxesSeen();
+    SeenMessageBox box = watcher.Result();
+    ExpectBox(box, "没有找到安卓模拟器窗口。", IDI_INFORMATION);
+    EXPECT_EQ(boxes, 1);
+    ExpectIdle();
+    EXPECT_EQ(StopFlag, 1);
+    ASSERT_GE(plugin->calls.size(), 3u);
+    std::vector<std::string> last(plugin->calls.end() - 3, plugin->calls.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"MoveTo 150 370", "LeftDown", "LeftUp"})) << "the held button let go";
+    EXPECT_EQ(MainWindow.Caption(RoundsLabel), rounds);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+// The one side-by-side printer of the project's recorded sequences (its folder is not on
+// this target's include path).
+#include "../../../tests/common/side_by_side.h"
 #include "late_bound.h"
 #include "test_windows.h"
 
@@ -45,28 +48,20 @@ protected:
         return hwnd == parent_.get() ? "parent" : hwnd == child_.get() ? "child" : hwnd == hidden_.get() ? "hidden" : "other";
     }
 
+    std::string Describe(const char* window, UINT message, WPARAM wParam, LPARAM lParam) const {
+        std::ostringstream line;
+        line << window << ' ' << MessageName(message) << " w=" << std::hex << wParam << " l=" << lParam;
+        return line.str();
+    }
+
     // Compares what the windows received with the table, printing both side by side.
     void ExpectSequence(const std::vector<Expected>& expected) {
         PumpMessages();
-        const std::vector<SeenMessage> seen = Recorded();
+        std::vector<std::string> want, seen;
+        for (const Expected& e : expected) want.push_back(Describe(e.window, e.message, e.wParam, e.lParam));
+        for (const SeenMessage& m : Recorded()) seen.push_back(Describe(Name(m.hwnd).c_str(), m.message, m.wParam, m.lParam));
         Recorded().clear();
-        bool same = seen.size() == expected.size();
-        std::ostringstream table;
-        for (std::size_t i = 0; i < std::max(seen.size(), expected.size()); ++i) {
-            std::ostringstream e, a;
-            if (i < expected.size())
-                e << expected[i].window << ' ' << MessageName(expected[i].message) << " w=" << std::hex
-                  << expected[i].wParam << " l=" << expected[i].lParam;
-            if (i < seen.size())
-                a << Name(seen[i].hwnd) << ' ' << MessageName(seen[i].message) << " w=" << std::hex << seen[i].wParam
-                  << " l=" << seen[i].lParam;
-            bool match = e.str() == a.str();
-            same = same && match;
-            table << (match ? "   " : "!! ") << std::left;
-            table.width(48);
-            table << e.str() << " | " << a.str() << '\n';
-        }
-        EXPECT_TRUE(same) << "expected | actual\n" << table.str();
+        EXPECT_SEQUENCE(want, seen);
     }
 
     ComApartment apartment_;
@@ -177,15 +172,21 @@ TEST_F(ComponentInput, RealPointerModeMovesTheCursorAndClicksThere) {
     EXPECT_EQ(cursor.x, kParentAt.x + 40);
     EXPECT_EQ(cursor.y, kParentAt.y + 25);
     EXPECT_EQ(dm_.Int(L"LeftClick"), 1);
-    // Real input passes through the system's queue: wait until it has been delivered.
-    for (int i = 0; i < 50; ++i) {
+    // Real input passes through the system's queue: wait until the release has been
+    // delivered (or a generous deadline has passed), then compare.
+    auto buttons = [] {
+        std::vector<SeenMessage> seen;
+        for (const SeenMessage& m : Recorded())
+            if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) seen.push_back(m);
+        return seen;
+    };
+    for (ULONGLONG deadline = GetTickCount64() + 10000; GetTickCount64() < deadline;) {
         PumpMessages();
-        Sleep(10);
+        std::vector<SeenMessage> seen = buttons();
+        if (!seen.empty() && seen.back().message == WM_LBUTTONUP) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
-    std::vector<SeenMessage> seen;
-    for (const SeenMessage& m : Recorded())
-        if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) seen.push_back(m);
-    Recorded() = seen;
+    Recorded() = buttons();
     ExpectSequence({
         {"parent", WM_LBUTTONDOWN, MK_LBUTTON, At(40, 25)},
         {"parent", WM_LBUTTONUP, 0, At(40, 25)},

@@ -50,11 +50,9 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
 }
 
 HWND ChildProcess::WaitForWindow(const wchar_t* className) const {
-    for (int i = 0; i < 200; ++i) {
-        if (HWND found = FindTopLevelWindow(id_, className)) return found;
-        Sleep(50);
-    }
-    return nullptr;
+    HWND found = nullptr;
+    PumpUntil([&] { return (found = FindTopLevelWindow(id_, className)) != nullptr; }, 20000);
+    return found;
 }
 
 long ChildProcess::ExitCode(DWORD milliseconds) const {

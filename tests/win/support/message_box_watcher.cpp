@@ -23,9 +23,21 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM lParam) {
     return TRUE;
 }
 
+// Waits on this (the watching) thread until the condition holds or the time is up.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD milliseconds) {
+    ULONGLONG deadline = GetTickCount64() + milliseconds;
+    while (!condition()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 }  // namespace
 
-MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow) : mainWindow_(mainWindow), thread_([this] { Watch(); }) {}
+MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow, DWORD process)
+    : mainWindow_(mainWindow), process_(process), thread_([this] { Watch(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher() {
     stop_ = true;
@@ -34,27 +46,44 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 
 void MessageBoxWatcher::Watch() {
     while (!stop_) {
-        if (HWND box = FindTopLevelWindow(GetCurrentProcessId(), L"#32770")) {
-            Sleep(50);  // let the box finish showing
-            if (count_ == 0) {
-                seen_.seen = true;
-                seen_.title = WindowText(box);
-                seen_.owner = GetWindow(box, GW_OWNER);
-                seen_.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
-                EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen_));
-            }
-            ++count_;
-            // Press OK as a person would.
-            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-            for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
-        }
+        if (HWND box = FindTopLevelWindow(process_, L"#32770")) Handle(box);
         Sleep(20);
     }
 }
 
+void MessageBoxWatcher::Handle(HWND box) {
+    // Shown means filled in: the text and the button are there before the box shows.
+    WaitFor([&] { return !IsWindow(box) || (IsWindowVisible(box) && GetDlgItem(box, IDOK)); }, 10000);
+    if (!IsWindow(box)) return;
+    if (count_ == 0) {
+        SeenMessageBox seen;
+        seen.seen = true;
+        seen.title = WindowText(box);
+        seen.owner = GetWindow(box, GW_OWNER);
+        seen.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
+        EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+        std::lock_guard lock(mutex_);
+        seen_ = seen;
+    }
+    ++count_;
+    // Press OK as a person would, again while the box is still there (under Wine a press
+    // that comes as the box has only just shown can go unanswered), and count the box only
+    // once however long it takes to go (up to a minute).
+    for (int tries = 0; tries < 300 && IsWindow(box); ++tries) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        WaitFor([&] { return !IsWindow(box); }, 200);
+    }
+}
+
 SeenMessageBox MessageBoxWatcher::Result() {
+
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
     return seen_;
+}
+
+std::string MessageBoxWatcher::FirstText() {
+    std::lock_guard lock(mutex_);
+    return seen_.text;
 }

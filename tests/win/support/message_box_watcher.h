@@ -1,9 +1,10 @@
 #pragma once
-// Finds the program's message box from a second thread while the GUI thread sits in it,
-// reads what it says and closes it with its OK button, as a person would.
+// Finds a program's message boxes from a second thread while the program's GUI thread sits
+// in one, reads what they say and closes each with its OK button, as a person would.
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,17 +19,27 @@ struct SeenMessageBox {
 
 class MessageBoxWatcher {
 public:
-    // Watches for boxes of this process; `mainWindow` is checked for being disabled.
-    explicit MessageBoxWatcher(HWND mainWindow);
+    // Watches for boxes of the process (this one unless given); `mainWindow` is checked
+    // for being disabled while a box shows.
+    explicit MessageBoxWatcher(HWND mainWindow, DWORD process = GetCurrentProcessId());
     ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
     // Stops watching and tells what was seen (the first box only).
     SeenMessageBox Result();
+    // What the first box said, while watching goes on (empty until one was seen).
+    std::string FirstText();
+    // Boxes seen so far, each counted once however long it stays.
     int BoxesSeen() const { return count_; }
 
 private:
     void Watch();
+    void Handle(HWND box);
 
     HWND mainWindow_;
+    DWORD process_;
+    std::mutex mutex_;
     SeenMessageBox seen_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> count_ = 0;

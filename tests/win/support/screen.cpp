@@ -37,6 +37,15 @@ void PumpFor(int milliseconds) {
     }
 }
 
+bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+    ULONGLONG deadline = GetTickCount64() + milliseconds;
+    while (!condition()) {
+        if (GetTickCount64() >= deadline) return false;
+        PumpFor(20);
+    }
+    return true;
+}
+
 bool RunXdotool(const std::string& arguments) {
     // Wine starts Unix programs but hands back no handle to wait on: the shell leaves a
     // marker file when xdotool is done, and this thread pumps messages until it appears.
@@ -48,12 +57,7 @@ bool RunXdotool(const std::string& arguments) {
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     ScopedHandle process(pi.hProcess), thread(pi.hThread);
     std::wstring markerPath = L"Z:" + Widen(marker);
-    for (int waited = 0; waited < 15000; waited += 20) {
-        PumpFor(20);
-        if (GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            DeleteFileW(markerPath.c_str());
-            return true;
-        }
-    }
-    return false;
+    if (!PumpUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000)) return false;
+    DeleteFileW(markerPath.c_str());
+    return true;
 }

@@ -3,6 +3,7 @@
 // the X display through xdotool (Wine starts Unix programs too).
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // The colour at a screen point, read with BitBlt from the screen DC.
@@ -16,6 +17,10 @@ bool RunXdotool(const std::string& arguments);
 
 // Dispatches this thread's messages for about `milliseconds`.
 void PumpFor(int milliseconds);
+
+// Dispatches this thread's messages until the condition holds (true) or the time is up
+// (false). The condition is looked at first, then about every 20 ms.
+bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds);
 
 // A point's client coordinates in screen coordinates.
 POINT ScreenPointOf(HWND hwnd, int x, int y);

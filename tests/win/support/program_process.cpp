@@ -1,0 +1,35 @@
+#include "program_process.h"
+
+#include "program_controls.h"
+#include "screen.h"
+#include "text.h"
+
+bool LooksPainted(HWND main) { return !IsIconic(main) && ClientPixel(main, 75, 190) == RGB(8, 148, 206); }
+
+ProgramProcess::ProgramProcess(const std::wstring& exe, const std::wstring& component) {
+    copied_ = CopyInto(exe, Exe());
+    if (!component.empty()) copied_ = copied_ && CopyInto(component, folder_ / L"Bin\\core.dll");
+}
+
+bool ProgramProcess::Start() {
+    if (!copied_ || !process_.Start(Exe(), L"", Folder())) return false;
+    window_ = process_.WaitForWindow(L"TarnholdMoney.MainWindow");
+    return window_ && PumpUntil([this] { return LooksPainted(window_); }, 20000);
+}
+
+HWND ProgramProcess::Control(int row) const { return ProgramControl(window_, row); }
+
+std::string ProgramProcess::Text(int row) const {
+    wchar_t text[256];
+    return Narrow(text, GetWindowTextW(Control(row), text, 256));
+}
+
+bool ProgramProcess::Click(int row) const {
+    HWND control = Control(row);
+    RECT r;
+    if (!control || !GetClientRect(control, &r)) return false;
+    POINT p = ScreenPointOf(control, r.right / 2, r.bottom / 2);
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!PumpUntil([&] { return WindowFromPoint(p) == control; }, 10000)) return false;
+    return RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1 click 1");
+}

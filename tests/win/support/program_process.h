@@ -1,0 +1,39 @@
+#pragma once
+// The program's executable run as a user runs it: copied into a fresh folder (with
+// Bin\core.dll when asked), started from there, its window found and read from outside.
+#include <windows.h>
+
+#include <string>
+
+#include "child_process.h"
+#include "file_utils.h"
+
+class ProgramProcess {
+public:
+    // `exe` and `component` are paths of build outputs as Windows sees them.
+    explicit ProgramProcess(const std::wstring& exe, const std::wstring& component = L"");
+    // Starts it and waits until its main window shows, painted.
+    bool Start();
+    HWND Window() const { return window_; }
+    DWORD Id() const { return process_.Id(); }
+    const std::wstring& Folder() const { return folder_.Path(); }
+    std::wstring operator/(const std::wstring& name) const { return folder_ / name; }
+    std::wstring Exe() const { return folder_ / L"TarnholdMoney.exe"; }
+    long ExitCode(DWORD milliseconds) const { return process_.ExitCode(milliseconds); }
+
+    // A control of its main window by its row in the form (a Ctl), and that control's text.
+    HWND Control(int row) const;
+    std::string Text(int row) const;
+    // A real click at the centre of the control, once it lies on top at that point (the
+    // window is raised first, should another cover it).
+    bool Click(int row) const;
+
+private:
+    ScratchFolder folder_{L"tarnhold-run"};
+    bool copied_ = false;
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
+// Painted as the program paints its window: the blue band shows at its place.
+bool LooksPainted(HWND main);

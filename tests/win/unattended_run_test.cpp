@@ -1,0 +1,305 @@
+// The program left running as its users leave it, against the emulator stand-in's window
+// in this process: rounds go on while the program is minimised and after "STOP!" then
+// "GO!"; a run whose emulator window closes (while a round waits, during the hold, during
+// the drag) or whose picture goes ends visibly, with one message, and a later "GO!" on a
+// new window goes on counting; a picture in the very top-left corner is clicked.
+#include <windows.h>
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "file_utils.h"
+#include "game_window.h"
+#include "main_window.h"
+#include "message_box_watcher.h"
+#include "program_process.h"
+#include "screen.h"
+#include "sprites.h"
+#include "text.h"
+
+namespace {
+
+constexpr char kNoEmulator[] = "没有找到安卓模拟器窗口。";
+
+// The stand-in's window, made to show what the test needs: while it hangs it takes no
+// pointer input, so its screen stays as it is and the program's round waits for a picture
+// that does not come.
+class StandIn {
+public:
+    explicit StandIn(const std::wstring& log) : window_(Options(log), false) {
+        if (window_.Create(0, 0)) SetWindowSubclass(window_.Handle(), Filter, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    HWND Handle() const { return window_.Handle(); }
+    const Game& State() const { return window_.State(); }
+    void Hang(bool hang) { hanging_ = hang; }
+    int DroppedPresses() const { return dropped_; }
+    bool Holding() const { return State().CurrentScreen() == Screen::Intro && State().ButtonDown(); }
+    bool Dragging() const { return State().CurrentScreen() == Screen::Aiming && State().ButtonDown(); }
+
+private:
+    static StandInOptions Options(const std::wstring& log) {
+        StandInOptions options;
+        options.logPath = Narrow(log);
+        return options;
+    }
+    static LRESULT CALLBACK Filter(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+        auto* self = reinterpret_cast<StandIn*>(data);
+        switch (msg) {
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+            case WM_MOUSEMOVE:
+                if (!self->hanging_) break;
+                self->dropped_ += msg == WM_LBUTTONDOWN;
+                return 0;
+            case WM_NCDESTROY: RemoveWindowSubclass(hwnd, Filter, id); break;
+        }
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+
+    GameWindow window_;
+    bool hanging_ = false;
+    int dropped_ = 0;
+};
+
+class UnattendedRun : public testing::Test {
+protected:
+    void SetUp() override {
+        // The program's folder: its component, and the stand-in's own pictures as templates.
+        SpriteSheet sprites;
+        ASSERT_TRUE(sprites.IsValid());
+        CreateDirectoryW((program_ / L"Bin").c_str(), nullptr);
+        CreateDirectoryW((program_ / L"Bin\\Img").c_str(), nullptr);
+        for (int number = 1; number <= kTemplateCount; ++number)
+            ASSERT_TRUE(sprites.WriteTemplate(number, program_ / (L"Bin\\Img\\" + Widen(TemplateFileName(number)))));
+        OpenEmulator();
+        ASSERT_TRUE(program_.Start());
+    }
+
+    void OpenEmulator() {
+        standIn_ = std::make_unique<StandIn>(log_);
+        ASSERT_NE(standIn_->Handle(), nullptr);
+    }
+    void CloseEmulator() { standIn_.reset(); }
+
+    std::string Text(int row) const { return program_.Text(row); }
+    double Minutes() const { return std::strtod(Text(MinutesLabel).c_str(), nullptr); }
+    static bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 60000) {
+        return PumpUntil(condition, milliseconds);
+    }
+
+    // Presses "GO!" as a person would and waits until the run shows as started.
+    void Go() {
+        ASSERT_EQ(Text(GoStopButton), "GO!");
+        ASSERT_TRUE(program_.Click(GoStopButton));
+        ASSERT_TRUE(WaitFor([&] { return Text(GoStopButton) == "STOP!"; }, 20000)) << "the run started";
+    }
+    // Waits until the program has told about a run that ended by itself: `boxes` boxes in
+    // all, and the button reads "GO!" again.
+    void ExpectRunEnded(MessageBoxWatcher& watcher, int boxes, const std::string& text) {
+        EXPECT_TRUE(WaitFor([&] { return watcher.BoxesSeen() >= boxes && Text(GoStopButton) == "GO!"; }))
+            << "the run ended by itself with a message";
+        EXPECT_EQ(watcher.FirstText(), text);
+    }
+    // With the game hanging on its lobby, the round clicks template 1 twice (in vain) and
+    // then probes for template 2 every 100 ms. A probe leaves no trace in the window (the
+    // component reads another process's window through its DC under Wine), so the test
+    // gives the round time for a good number of them.
+    void WaitForTheRoundToWait() {
+        ASSERT_TRUE(WaitFor([&] { return standIn_->DroppedPresses() >= 2; }, 30000)) << "both clicks on template 1";
+        PumpFor(2000);
+    }
+    // The program's close button; it ends with code 0.
+    void CloseProgram() {
+        ASSERT_TRUE(program_.Click(CloseButton));
+        EXPECT_EQ(program_.ExitCode(20000), 0);
+    }
+    // The stand-in's log lines that reject an input: none, when every input the program
+    // sent was the right one.
+    std::vector<std::string> Rejections() const {
+        std::vector<unsigned char> bytes = ReadWholeFile(log_);
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::vector<std::string> rejected;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" rejected ") != std::string::npos) rejected.push_back(line);
+        return rejected;
+    }
+
+    ProgramProcess program_{BuildOutput(TARNHOLD_EXE), BuildOutput(CORE_DLL)};
+    std::wstring log_ = program_ / L"standin.log";
+    std::unique_ptr<StandIn> standIn_;
+};
+
+// The user minimises the program and walks away: rounds are played and counted. "STOP!"
+// while the game hangs, then "GO!", and the counters go on. The emulator closed during a
+// round's hold ends the run with one message, keeping the counters, and "GO!" on a new
+// emulator window goes on from there.
+TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClosesDuringTheHold) {
+    MessageBoxWatcher boxes(program_.Window(), program_.Id());
+    HWND main = program_.Window();
+    Go();
+    ASSERT_TRUE(program_.Click(MinimiseButton));
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(main) != FALSE; }, 15000));
+
+    // The game hangs on its lobby once round 1 is over in it, before the program's next
+    // click: the program counts the round and its next round waits for the game.
+    ASSERT_TRUE(WaitFor([&] { return standIn_->State().Rounds() == 1; }));
+    standIn_->Hang(true);
+    ASSERT_TRUE(WaitFor([&] { return Text(RoundsLabel) == "1"; }, 15000));
+    EXPECT_TRUE(IsIconic(main)) << "counted while minimised";
+    EXPECT_EQ(Text(CoinsLabel), "37");
+    WaitForTheRoundToWait();
+    EXPECT_EQ(Text(GoStopButton), "STOP!") << "a picture not found is no reason to end the run";
+
+    ShowWindow(main, SW_RESTORE);
+    ASSERT_TRUE(WaitFor([&] { return LooksPainted(main); }, 15000));
+    ASSERT_TRUE(program_.Click(GoStopButton));  // STOP!
+    ASSERT_TRUE(WaitFor([&] { return Text(GoStopButton) == "GO!"; }, 15000));
+    double minutesAtStop = Minutes();
+    EXPECT_GE(minutesAtStop, 0.1) << "the first run took more than ten seconds";
+    standIn_->Hang(false);
+    ASSERT_EQ(standIn_->State().CurrentScreen(), Screen::Lobby);
+
+    Go();
+    ASSERT_TRUE(WaitFor([&] { return Text(RoundsLabel) == "2"; })) << "the second run's round";
+    EXPECT_EQ(Text(CoinsLabel), "74");
+    EXPECT_GT(Minutes(), minutesAtStop) << "the minutes carry on";
+
+    ASSERT_TRUE(WaitFor([&] { return standIn_->Holding(); }));
+    CloseEmulator();
+    ExpectRunEnded(boxes, 1, kNoEmulator);
+    EXPECT_EQ(Text(RoundsLabel), "2");
+    EXPECT_EQ(Text(CoinsLabel), "74");
+
+    OpenEmulator();
+    Go();
+    EXPECT_TRUE(WaitFor([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }))
+        << "the new window is bound and played";
+    CloseProgram();
+    EXPECT_EQ(boxes.BoxesSeen(), 1);
+    EXPECT_EQ(Rejections(), std::vector<std::string>{});
+}
+
+// The emulator closed while a round waits for a picture (the game hangs), then during the
+// drag: each time the run ends there with one message, and "GO!" binds the next window.
+TEST_F(UnattendedRun, EndsWhenTheEmulatorClosesWhileARoundWaitsOrDuringTheDrag) {
+    MessageBoxWatcher boxes(program_.Window(), program_.Id());
+    standIn_->Hang(true);
+    Go();
+    WaitForTheRoundToWait();
+    EXPECT_EQ(Text(GoStopButton), "STOP!");
+    EXPECT_EQ(boxes.BoxesSeen(), 0);
+    CloseEmulator();
+    ExpectRunEnded(boxes, 1, kNoEmulator);
+
+    OpenEmulator();
+    Go();
+    ASSERT_TRUE(WaitFor([&] { return standIn_->Dragging(); }));
+    CloseEmulator();
+    ExpectRunEnded(boxes, 2, kNoEmulator);
+    EXPECT_EQ(Text(RoundsLabel), "0");
+
+    OpenEmulator();
+    Go();
+    EXPECT_TRUE(WaitFor([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }));
+    CloseProgram();
+    EXPECT_EQ(boxes.BoxesSeen(), 2) << "one message each time";
+    EXPECT_EQ(Rejections(), std::vector<std::string>{});
+}
+
+// A template removed during a run is found missing at its probe and ends the run; "GO!"
+// then names it at once.
+TEST_F(UnattendedRun, APictureRemovedDuringTheRunEndsItAtItsProbe) {
+    MessageBoxWatcher boxes(program_.Window(), program_.Id());
+    Go();
+    ASSERT_TRUE(DeleteFileW((program_ / L"Bin\\Img\\105603.bmp").c_str()));
+    ExpectRunEnded(boxes, 1, "缺少图片文件：Bin\\Img\\105603.bmp");
+    EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result) << "played up to its probe of template 3";
+
+    ASSERT_TRUE(program_.Click(GoStopButton));
+    EXPECT_TRUE(WaitFor([&] { return boxes.BoxesSeen() == 2; }, 20000)) << "GO! names it too";
+    EXPECT_EQ(Text(GoStopButton), "GO!");
+    EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result);
+    CloseProgram();
+    EXPECT_EQ(boxes.BoxesSeen(), 2);
+}
+
+// An emulator window whose screen shows template 1 in its very top-left corner, and
+// records the clicks it gets there.
+class CornerWindow {
+public:
+    CornerWindow() {
+        static const bool registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"TarnholdMoney.CornerTest";
+            return RegisterClassW(&wc) != 0;
+        }();
+        if (registered)
+            hwnd_ = CreateWindowExW(0, L"TarnholdMoney.CornerTest", L"夜神模拟器", WS_POPUP | WS_VISIBLE, 0, 0, 400, 240,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    }
+    ~CornerWindow() { DestroyWindow(hwnd_); }
+    CornerWindow(const CornerWindow&) = delete;
+    CornerWindow& operator=(const CornerWindow&) = delete;
+    HWND Handle() const { return hwnd_; }
+    std::vector<std::string> clicks;
+
+private:
+    void Paint(HDC dc) const {
+        RECT all{0, 0, 400, 240};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        sprites_.Draw(dc, 1, 0, 0);
+    }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_NCCREATE)
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        auto* self = reinterpret_cast<CornerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        switch (msg) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(hwnd, &ps);
+                self->Paint(dc);
+                EndPaint(hwnd, &ps);
+                return 0;
+            }
+            case WM_PRINTCLIENT: self->Paint(reinterpret_cast<HDC>(wParam)); return 0;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+                self->clicks.push_back(std::string(msg == WM_LBUTTONDOWN ? "down" : "up") + " at " +
+                                       std::to_string(GET_X_LPARAM(lParam)) + ", " + std::to_string(GET_Y_LPARAM(lParam)));
+                return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+    SpriteSheet sprites_;
+    HWND hwnd_ = nullptr;
+};
+
+// The component reports a picture in the top-left corner at (0, 0), index 0: found, and
+// clicked there (step 4 and step 6 of the round, both on template 1).
+TEST_F(UnattendedRun, APictureInTheVeryTopLeftCornerIsClicked) {
+    CloseEmulator();
+    CornerWindow corner;
+    ASSERT_NE(corner.Handle(), nullptr);
+    Go();
+    EXPECT_TRUE(WaitFor([&] { return corner.clicks.size() >= 4; }, 30000));
+    std::vector<std::string> expected = {"down at 0, 0", "up at 0, 0", "down at 0, 0", "up at 0, 0"};
+    EXPECT_EQ(corner.clicks, expected);
+    EXPECT_EQ(Text(GoStopButton), "STOP!") << "the round waits for template 2";
+    CloseProgram();
+}
+
+}  // namespace
