@@ -83,6 +83,7 @@ protected:
             ASSERT_TRUE(sprites.WriteTemplate(number, program_ / (L"Bin\\Img\\" + Widen(TemplateFileName(number)))));
         OpenEmulator();
         ASSERT_TRUE(program_.Start());
+        ASSERT_TRUE(program_.MoveBesideTheEmulator());
     }
 
     void OpenEmulator() {

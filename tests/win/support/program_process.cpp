@@ -33,3 +33,12 @@ bool ProgramProcess::Click(int row) const {
     if (!PumpUntil([&] { return WindowFromPoint(p) == control; }, 10000)) return false;
     return RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1 click 1");
 }
+
+bool ProgramProcess::MoveBesideTheEmulator() const {
+    RECT r;
+    if (!window_ || !GetWindowRect(window_, &r)) return false;
+    int x = GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left), y = GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top);
+    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return PumpUntil([&] { return GetWindowRect(window_, &r) && r.left == x && r.top == y && LooksPainted(window_); },
+                     10000);
+}

@@ -27,6 +27,12 @@ public:
     // A real click at the centre of the control, once it lies on top at that point (the
     // window is raised first, should another cover it).
     bool Click(int row) const;
+    // Moves the window into the bottom-right corner of the screen, where its buttons lie
+    // beyond a 1600 x 900 emulator window at the top left. Under Wine the X window of a
+    // window that has a visible owned popup (the program's shadow) is never raised by
+    // SetWindowPos (only the topmost window is restacked), so an emulator window opened
+    // later stays above the program for real clicks; side by side, nothing covers them.
+    bool MoveBesideTheEmulator() const;
 
 private:
     ScratchFolder folder_{L"tarnhold-run"};
