@@ -38,3 +38,13 @@ convert -size 30x23 xc:none \
 convert -size 30x23 xc:'#438BDD' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_hover.png
 convert -size 30x23 xc:'#327DD2' -fill '#e6f0fc' -draw 'rectangle 10,11 19,12' $png PNG24:minimise_down.png
 identify close_*.png minimise_*.png
+
+# The application icon of both executables (app.ico, 256 down to 16 pixels): the avatar
+# made round inside a ring of the window's blue, as the main window shows it.
+convert -size 256x256 xc:none -fill '#0894ce' -draw 'circle 127.5,127.5 127.5,0.5' \
+  \( avatar.jpg -resize 224x224 \
+     \( -size 224x224 xc:black -fill white -draw 'circle 111.5,111.5 111.5,0.5' \) \
+     -alpha off -compose CopyOpacity -composite \) \
+  -compose over -gravity center -composite -strip -depth 8 \
+  -define icon:auto-resize=256,64,48,32,24,16 app.ico
+identify app.ico
