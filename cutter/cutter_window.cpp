@@ -75,8 +75,18 @@ static_assert(std::size(kControls) == kCutterControlCount, "one row per CutterCt
 
 void SetStatus(const std::string& text) { CutterWindow.SetCaption(StatusLabel, text); }
 
-std::string Size(const RECT& r) { return std::to_string(r.right - r.left) + " × " + std::to_string(r.bottom - r.top); }
-std::string Point(LONG x, LONG y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+// Formatted, not concatenated: GCC 12 at -O3 warns wrongly (-Wrestrict) about a literal
+// joined to std::to_string.
+std::string Size(const RECT& r) {
+    char text[48];
+    snprintf(text, sizeof text, "%ld × %ld", r.right - r.left, r.bottom - r.top);
+    return text;
+}
+std::string Point(LONG x, LONG y) {
+    char text[48];
+    snprintf(text, sizeof text, "(%ld, %ld)", x, y);
+    return text;
+}
 
 void OnSelectionChanged() {
     RECT r = CutterView.Selection();
