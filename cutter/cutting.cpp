@@ -84,6 +84,10 @@ SaveOutcome SaveTemplate(int which, const RECT& selection, const BitmapImage& sh
     bool written = Plugin->Capture(selection.left, selection.top, selection.right, selection.bottom, Narrow(fresh)) == 1 &&
                    saved.Load(fresh) && saved.Width() == selection.right - selection.left &&
                    saved.Height() == selection.bottom - selection.top;
+    // A read-only template is one the user protected. Windows refuses to replace it;
+    // Wine's MoveFileEx would, so the attribute is looked at here.
+    DWORD existing = GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) written = false;
     if (written && !MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         written = false;
     if (!written) {

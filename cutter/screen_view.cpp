@@ -38,6 +38,22 @@ void Tag(HDC dc, HFONT font, const std::string& text, int x, int y, COLORREF bac
     TextOutW(dc, box.left + 4, box.top + 1, wide.c_str(), static_cast<int>(wide.size()));
 }
 
+// Darkens everything shown but the selection, so the selection stands out.
+void DimAround(HDC dc, const RECT& selected, const RECT& shown) {
+    ScopedMemoryDc black(dc);
+    ScopedBitmap pixel(CreateCompatibleBitmap(dc, 1, 1));
+    ScopedSelect select(black, pixel);
+    SetPixel(black, 0, 0, RGB(0, 0, 0));
+    const BLENDFUNCTION half{AC_SRC_OVER, 0, 110, 0};
+    const RECT parts[] = {{shown.left, shown.top, shown.right, selected.top},
+                          {shown.left, selected.bottom, shown.right, shown.bottom},
+                          {shown.left, selected.top, selected.left, selected.bottom},
+                          {selected.right, selected.top, shown.right, selected.bottom}};
+    for (const RECT& r : parts)
+        if (r.right > r.left && r.bottom > r.top)
+            AlphaBlend(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, black, 0, 0, 1, 1, half);
+}
+
 }  // namespace
 
 bool ScreenView::Create(HWND parent, int x, int y, int width, int height) {
@@ -192,23 +208,24 @@ void ScreenView::Paint(HDC dc, const RECT& client) const {
     RECT shown = client;
     OffsetRect(&shown, scroll_.x, scroll_.y);
 
+    RECT selected = Selection();
+    if (!IsRectEmpty(&selected)) DimAround(dc, selected, shown);
+
+    if (!IsRectEmpty(&selected) || dragging_) {
+        // A white line inside a black one: visible on any picture.
+        ScopedPen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+        ScopedPen black(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+        FrameAround(dc, selected, 1, white);
+        FrameAround(dc, selected, 2, black);
+        std::string size = std::to_string(selected.right - selected.left) + " × " + std::to_string(selected.bottom - selected.top);
+        Tag(dc, font, size, selected.right + 4, selected.bottom + 4, RGB(0, 0, 0), shown);
+    }
+    // What "检测" found goes over the selection.
     ScopedPen found(CreatePen(PS_SOLID, 1, kFoundColor));
     for (const Outline& outline : outlines_) {
         FrameAround(dc, outline.rect, 1, found);
         FrameAround(dc, outline.rect, 2, found);
         Tag(dc, font, outline.label, outline.rect.left - 2, outline.rect.top - 24, kFoundColor, shown);
-    }
-
-    RECT selected = Selection();
-    if (!IsRectEmpty(&selected) || dragging_) {
-        // White under black dots: visible on any picture.
-        ScopedPen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
-        ScopedPen dots(CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
-        FrameAround(dc, selected, 1, white);
-        SetBkMode(dc, TRANSPARENT);
-        FrameAround(dc, selected, 1, dots);
-        std::string size = std::to_string(selected.right - selected.left) + " × " + std::to_string(selected.bottom - selected.top);
-        Tag(dc, font, size, selected.right + 4, selected.bottom + 4, RGB(0, 0, 0), shown);
     }
     SetViewportOrgEx(dc, 0, 0, nullptr);
 }

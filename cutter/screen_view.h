@@ -2,8 +2,8 @@
 // The emulator's screen at 1:1 in a scrolling child window. A drag with the left button
 // selects a rectangle of whole pixels: from the pixel under the press to the one before
 // the pixel under the release, so a press and release on one spot select nothing. Found
-// pictures are outlined in green, the selection in black and white, both drawn just
-// outside the pixels they mark so those stay visible.
+// pictures are outlined in green and the selection in white and black, just outside the
+// pixels they mark so those stay visible; around a selection the screen is darkened.
 #include <windows.h>
 
 #include <string>

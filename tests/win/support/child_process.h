@@ -20,6 +20,7 @@ public:
     // Starts `exe` with the arguments, in `folder` (the test's own when empty).
     bool Start(const std::wstring& exe, const std::wstring& arguments = L"", const std::wstring& folder = L"");
     bool Started() const { return process_.IsValid(); }
+    DWORD Id() const { return id_; }
     // Its window, waiting up to 10 s for it to show.
     HWND WaitForWindow(const wchar_t* className = nullptr) const;
     // The exit code once the program has ended within the time, else -1. This thread's

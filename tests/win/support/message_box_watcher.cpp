@@ -25,7 +25,8 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM lParam) {
 
 }  // namespace
 
-MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow) : mainWindow_(mainWindow), thread_([this] { Watch(); }) {}
+MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow, DWORD process)
+    : mainWindow_(mainWindow), process_(process), thread_([this] { Watch(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher() {
     stop_ = true;
@@ -34,7 +35,7 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 
 void MessageBoxWatcher::Watch() {
     while (!stop_) {
-        if (HWND box = FindTopLevelWindow(GetCurrentProcessId(), L"#32770")) {
+        if (HWND box = FindTopLevelWindow(process_, L"#32770")) {
             Sleep(50);  // let the box finish showing
             if (count_ == 0) {
                 seen_.seen = true;

@@ -18,8 +18,9 @@ struct SeenMessageBox {
 
 class MessageBoxWatcher {
 public:
-    // Watches for boxes of this process; `mainWindow` is checked for being disabled.
-    explicit MessageBoxWatcher(HWND mainWindow);
+    // Watches for boxes of the process (this one unless given); `mainWindow` is checked for
+    // being disabled.
+    explicit MessageBoxWatcher(HWND mainWindow, DWORD process = GetCurrentProcessId());
     ~MessageBoxWatcher();
     // Stops watching and tells what was seen (the first box only).
     SeenMessageBox Result();
@@ -29,6 +30,7 @@ private:
     void Watch();
 
     HWND mainWindow_;
+    DWORD process_;
     SeenMessageBox seen_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> count_ = 0;
