@@ -200,6 +200,10 @@ LRESULT CALLBACK CutterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (CutterView.Handle()) Layout(LOWORD(lParam), HIWORD(lParam));
             break;
+        case WM_MOUSEWHEEL:
+            // The wheel goes to the window with the focus; anywhere in the cutter it scrolls
+            // the screen.
+            return SendMessageW(CutterView.Handle(), msg, wParam, lParam);
         case WM_GETMINMAXINFO: {
             RECT frame{0, 0, kMinClientWidth, kToolbarHeight + kMinViewHeight};
             AdjustWindowRectEx(&frame, GetWindowLongW(hwnd, GWL_STYLE), FALSE, GetWindowLongW(hwnd, GWL_EXSTYLE));

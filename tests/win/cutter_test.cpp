@@ -305,6 +305,27 @@ TEST_F(CutterTest, ASaveAfterTheGameMovedOnKeepsTheScreenAsItIsAndSaysSo) {
     EXPECT_EQ(Text(SelectionLabel), "选区：150 × 60，左上角 (260, 720)") << "the selection stays";
 }
 
+// A screen larger than the window scrolls: with the wheel at the bottom, the start button
+// shows as far up as the view's height leaves.
+TEST_F(CutterTest, AScreenLargerThanTheWindowScrolls) {
+    const BitmapImage& startButton = StandInPictures::Get().Picture(1);
+    GameRect at = ShownTemplate(Screen::Lobby)->rect;
+    LayOut();
+    StartStandIn();
+    StartCutter();
+    SetWindowPos(window_, nullptr, 200, 0, 1000, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT view{};
+    ASSERT_TRUE(WaitUntil([&] {
+        GetClientRect(view_, &view);
+        return view.bottom > 0 && view.bottom < kClientHeight;
+    }));
+    EXPECT_LT(view.right, kClientWidth);
+    ASSERT_TRUE(RunXdotool("mousemove " + OnView(view.right / 2, view.bottom / 2) + " sleep 0.1 click --repeat 20 5"));
+    int bottom = kClientHeight - view.bottom;  // the furthest the view can scroll down
+    EXPECT_TRUE(WaitUntil([&] { return ViewShows(startButton, at.left, at.top - bottom); }))
+        << "the start button is not at (" << at.left << ", " << at.top - bottom << ") of the scrolled view";
+}
+
 TEST_F(CutterTest, WithoutTheEmulatorWindowSaysSoAndShowsNoScreen) {
     LayOut();
     SeenMessageBox box;
