@@ -40,6 +40,18 @@ std::string TextOf(HWND hwnd) {
     return Narrow(text, n);
 }
 
+// Whether the window's client area shows the picture at (x, y) on the screen, looking at
+// every `step`th pixel in both directions.
+bool Shows(HWND hwnd, const BitmapImage& picture, int x, int y, int step) {
+    for (int row = 0; row < picture.Height(); row += step)
+        for (int column = 0; column < picture.Width(); column += step) {
+            uint32_t expected = picture.Pixel(column, row);
+            if (ClientPixel(hwnd, x + column, y + row) != RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF))
+                return false;
+        }
+    return true;
+}
+
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -97,6 +109,14 @@ protected:
     std::wstring ImgFolder() const { return folder_ / L"Bin\\Img"; }
     std::wstring SavedFile(int number) const { return ImgFolder() + L"\\" + Widen(TemplateFileName(number)); }
 
+    // The folder laid out, the stand-in in its lobby, and the cutter with its first
+    // screenshot of it.
+    void StartBoth() {
+        LayOut();
+        StartStandIn();
+        StartCutter();
+    }
+
     // The stand-in at the top left, in its lobby, once its start button is on the screen.
     void StartStandIn() {
         ASSERT_TRUE(standIn_.Start(BuildOutput(EMULATOR_EXE)));
@@ -104,18 +124,8 @@ protected:
         ASSERT_NE(standInWindow_, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return StandInShowsStartButton(); })) << "the stand-in's lobby did not show";
     }
-    // Its start button, as the screen shows it: every tenth pixel of the picture.
-    bool StandInShowsStartButton() {
-        const BitmapImage& picture = StandInPictures::Get().Picture(1);
-        GameRect at = ShownTemplate(Screen::Lobby)->rect;
-        for (int y = 0; y < picture.Height(); y += 10)
-            for (int x = 0; x < picture.Width(); x += 10) {
-                COLORREF shown = ClientPixel(standInWindow_, at.left + x, at.top + y);
-                uint32_t expected = picture.Pixel(x, y);
-                if (shown != RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF)) return false;
-            }
-        return true;
-    }
+    // Its start button, as the screen shows it.
+    bool StandInShowsStartButton() const { return Shows(standInWindow_, startButton_, at_.left, at_.top, 10); }
 
     // Starts the cutter in the folder; with `box` set, reads and closes the first message
     // box it shows. Returns once its window shows.
@@ -166,20 +176,10 @@ protected:
     // window (on Windows "gdi2" renders it whole): moves the cutter off the stand-in's
     // start button and lets the stand-in repaint it.
     void MoveOffTheStartButton() {
-        GameRect at = ShownTemplate(Screen::Lobby)->rect;
-        SetWindowPos(window_, nullptr, at.right + 30, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window_, nullptr, at_.right + 30, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ASSERT_TRUE(WaitUntil([&] { return StandInShowsStartButton(); }));
     }
-    // Whether the view shows `picture` at (x, y), every third pixel.
-    bool ViewShows(const BitmapImage& picture, int x, int y) const {
-        for (int row = 0; row < picture.Height(); row += 3)
-            for (int column = 0; column < picture.Width(); column += 3) {
-                uint32_t expected = picture.Pixel(column, row);
-                if (ClientPixel(view_, x + column, y + row) != RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF))
-                    return false;
-            }
-        return true;
-    }
+    bool ViewShows(const BitmapImage& picture, int x, int y) const { return Shows(view_, picture, x, y, 3); }
 
     // Presses a save button and reads the message box it shows.
     SeenMessageBox PressAndReadBox(CutterCtl button) {
@@ -194,6 +194,10 @@ protected:
         for (int number = 1; number <= kTemplateCount; ++number)
             SetFileAttributesW(SavedFile(number).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+
+    // The stand-in's start button: its picture, and where its lobby shows it.
+    const BitmapImage& startButton_ = StandInPictures::Get().Picture(1);
+    const GameRect at_ = ShownTemplate(Screen::Lobby)->rect;
 
     ScratchFolder folder_{L"tarnhold-cutter"};
     ChildProcess standIn_;
@@ -216,12 +220,10 @@ void ExpectBox(const SeenMessageBox& box, const std::string& text) {
 // where the lobby shows it, outlines it, and finds none of the other three there.
 TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProbe) {
     const StandInPictures& pictures = StandInPictures::Get();
-    const BitmapImage& startButton = pictures.Picture(1);
+    const BitmapImage& startButton = startButton_;
     ASSERT_FALSE(startButton.IsEmpty());
-    GameRect at = ShownTemplate(Screen::Lobby)->rect;
-    LayOut();
-    StartStandIn();
-    StartCutter();
+    const GameRect& at = at_;
+    StartBoth();
     EXPECT_TRUE(StartsWith(Text(StatusLabel), "模拟器画面 1600 × 900。")) << Text(StatusLabel);
 
     MoveOffTheStartButton();
@@ -279,11 +281,9 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
 // The game moved on between the screenshot and the save: the file holds the screen as it
 // is now (what the search will compare), the view shows that screen, and the user is told.
 TEST_F(CutterTest, ASaveAfterTheGameMovedOnKeepsTheScreenAsItIsAndSaysSo) {
-    const BitmapImage& startButton = StandInPictures::Get().Picture(1);
-    GameRect at = ShownTemplate(Screen::Lobby)->rect;
-    LayOut();
-    StartStandIn();
-    StartCutter();
+    const BitmapImage& startButton = startButton_;
+    const GameRect& at = at_;
+    StartBoth();
     MoveOffTheStartButton();
     Drag({at.left, at.top}, {at.right, at.bottom});
     ASSERT_TRUE(WaitUntil([&] { return Text(SelectionLabel) == "选区：150 × 60，左上角 (260, 720)"; })) << Text(SelectionLabel);
@@ -308,11 +308,9 @@ TEST_F(CutterTest, ASaveAfterTheGameMovedOnKeepsTheScreenAsItIsAndSaysSo) {
 // A screen larger than the window scrolls: with the wheel at the bottom, the start button
 // shows as far up as the view's height leaves.
 TEST_F(CutterTest, AScreenLargerThanTheWindowScrolls) {
-    const BitmapImage& startButton = StandInPictures::Get().Picture(1);
-    GameRect at = ShownTemplate(Screen::Lobby)->rect;
-    LayOut();
-    StartStandIn();
-    StartCutter();
+    const BitmapImage& startButton = startButton_;
+    const GameRect& at = at_;
+    StartBoth();
     SetWindowPos(window_, nullptr, 200, 0, 1000, 500, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT view{};
     ASSERT_TRUE(WaitUntil([&] {
@@ -347,9 +345,7 @@ TEST_F(CutterTest, WithoutTheComponentNamesTheMissingFile) {
 }
 
 TEST_F(CutterTest, AClickWithoutADragSavesNothing) {
-    LayOut();
-    StartStandIn();
-    StartCutter();
+    StartBoth();
     ASSERT_TRUE(RunXdotool("mousemove " + OnView(500, 300) + " sleep 0.1 click 1"));
     ASSERT_TRUE(WaitUntil([&] { return Text(SelectionLabel) == "选区：无"; })) << Text(SelectionLabel);
     ExpectBox(PressAndReadBox(Save1Button), "选区是空的（0 × 0）：请在截图上按住鼠标左键拖出一个矩形，再保存。");
