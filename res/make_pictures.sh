@@ -42,3 +42,13 @@ identify close_*.png minimise_*.png
 # The drop shadow's two built-in pictures (100x100 RGBA): exact alphas, drawn pixel by pixel.
 python3 make_shadow_pictures.py
 identify shadow5.png shadow10.png
+
+# The application icon of both executables (app.ico, 256 down to 16 pixels): the avatar
+# made round inside a ring of the window's blue, as the main window shows it.
+convert -size 256x256 xc:none -fill '#0894ce' -draw 'circle 127.5,127.5 127.5,0.5' \
+  \( avatar.jpg -resize 224x224 \
+     \( -size 224x224 xc:black -fill white -draw 'circle 111.5,111.5 111.5,0.5' \) \
+     -alpha off -compose CopyOpacity -composite \) \
+  -compose over -gravity center -composite -strip -depth 8 \
+  -define icon:auto-resize=256,64,48,32,24,16 app.ico
+identify app.ico

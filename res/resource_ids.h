@@ -12,3 +12,5 @@
 // The built-in drop shadow pictures, 100x100 RGBA.
 #define IDR_SHADOW5 109
 #define IDR_SHADOW10 110
+// The application icon of both executables (ICON group).
+#define IDI_APP 120
