@@ -58,18 +58,17 @@ void EndRunForFault(RunFault fault, int which) {
         ShowMissingTemplate(which);
 }
 
-bool StartRun() {
+bool FindEmulatorWindow() {
     EmulatorWindow = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
     // A handle below 1, taken as a signed 32-bit number, counts as not found.
     if (static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow)) < 1) {
         ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
         return false;
     }
-    // Without its pictures a run could only probe for ever.
-    if (int missing = FirstUnreadableTemplate()) {
-        ShowMissingTemplate(missing);
-        return false;
-    }
+    return true;
+}
+
+bool BindEmulatorWindow() {
     if (Plugin->CreatePlugin(ProgramDirectory() + "\\Bin\\core.dll") == 0) {
         ShowMessage("插件创建失败。", MB_ICONERROR);
         return false;
@@ -80,4 +79,14 @@ bool StartRun() {
         return false;
     }
     return true;
+}
+
+bool StartRun() {
+    if (!FindEmulatorWindow()) return false;
+    // Without its pictures a run could only probe for ever.
+    if (int missing = FirstUnreadableTemplate()) {
+        ShowMissingTemplate(missing);
+        return false;
+    }
+    return BindEmulatorWindow();
 }

@@ -34,7 +34,8 @@ BitmapImage CaptureEmulatorScreen() {
         ShowMessage("缺少插件文件：Bin\\core.dll", MB_ICONERROR);
         return {};
     }
-    if (!StartRun()) return {};
+    // The run's own steps, less its check of the templates, which the cutter is here to make.
+    if (!FindEmulatorWindow() || !BindEmulatorWindow()) return {};
     RECT client{};
     GetClientRect(EmulatorWindow, &client);
     if (IsRectEmpty(&client)) {
