@@ -31,6 +31,9 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Every search with threads = 2 splits its rows, however small the frame.
+    static const long long unused = engine::SetThreadThresholdForTests(0);
+    (void)unused;
     Bytes in(data, size);
     engine::Pixel palette[4];
     for (auto& p : palette) p = engine::MakePixel(in.Next(), in.Next(), in.Next());
