@@ -163,28 +163,31 @@ std::uint32_t SpreadGroups(std::uint32_t groups, int lanes) {
     return out;
 }
 
-// Calls emit(x) for the matching corners of row y in the row's scan direction until emit
-// returns true; returns whether it did.
+// Calls emit(x) for the matching corners xa <= x < xb of row y in the row's scan direction
+// until emit returns true; returns whether it did.
 template <typename Emit>
-bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, Emit&& emit) {
-    const int x0 = plan.corners.left, x1 = plan.corners.right;
+bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int xa, int xb, Emit&& emit) {
+    const int x0 = plan.corners.left;
     const bool left = ColumnsLeft(plan.dir);
+    if (xa >= xb) return false;
     if (plan.planes) {
         const PlanarKernel& kernel = BestPlanarKernel();
         const int lanes = kernel.lanes;
         const FramePlanes& p = *plan.planes;
         const std::ptrdiff_t rowAt = static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left;
-        const int spans = (x1 - x0 + lanes - 1) / lanes;
-        for (int i = 0; i < spans; ++i) {
-            const int s = left ? spans - 1 - i : i;
+        // Spans start at multiples of `lanes` from the left edge, so that they hold whole groups.
+        const int firstSpan = (xa - x0) / lanes, endSpan = (xb - x0 + lanes - 1) / lanes;
+        for (int i = firstSpan; i < endSpan; ++i) {
+            const int s = left ? endSpan - 1 - (i - firstSpan) : i;
             const int x = x0 + s * lanes;
-            std::uint32_t alive = x1 - x >= 32 ? ~0u : (1u << (x1 - x)) - 1;
+            const std::uint32_t upTo = xb - x >= 32 ? ~0u : (1u << (xb - x)) - 1;
+            const std::uint32_t from = xa <= x ? ~0u : ~((1u << (xa - x)) - 1);
+            std::uint32_t alive = upTo & from;
             if (plan.ranges) {
-                // Spans start at multiples of kGroup from the left edge, like the groups.
                 const std::uint32_t bits = groups.For(y, (x - x0) / kGroup);
                 alive &= lanes == 1 ? (bits & 1u) : SpreadGroups(bits, lanes);
-                if (alive == 0) continue;
             }
+            if (alive == 0) continue;
             std::uint32_t found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, plan.planar.data(),
                                                static_cast<int>(plan.planar.size()), plan.maxMiss, alive);
             while (found != 0) {
@@ -198,8 +201,8 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, Emi
     // Templates too large for the planar counters: one position at a time on the frame.
     const Pixel* row = frame.row(y);
     const int count = static_cast<int>(plan.packed.size());
-    for (int i = 0; i < x1 - x0; ++i) {
-        const int x = left ? x1 - 1 - i : x0 + i;
+    for (int i = 0; i < xb - xa; ++i) {
+        const int x = left ? xb - 1 - i : xa + i;
         if (plan.ranges && (groups.For(y, (x - x0) / kGroup) & 1u) == 0) continue;
         if (ScalarKernel().block(row + x, plan.packed.data(), count, plan.maxMiss, plan.delta) && emit(x)) return true;
     }
@@ -213,7 +216,8 @@ bool ScanRows(const Image& frame, const Plan& plan, int from, int to, const std:
     for (int i = from; i < to; ++i) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
         int y = RowsUp(plan.dir) ? plan.corners.bottom - 1 - i : plan.corners.top + i;
-        if (ScanRow(plan, frame, groups, y, [&](int x) { return emit(x, y); })) return true;
+        if (ScanRow(plan, frame, groups, y, plan.corners.left, plan.corners.right, [&](int x) { return emit(x, y); }))
+            return true;
     }
     return false;
 }
@@ -270,7 +274,73 @@ std::vector<std::pair<int, int>> AllOf(const Image& frame, const Plan& plan, con
     return first;
 }
 
+// Where (x, y) stands in the scan order of `corners`: rows first, then columns.
+std::pair<int, int> ScanIndex(Rect corners, ScanDir dir, int x, int y) {
+    return {RowsUp(dir) ? corners.bottom - 1 - y : y - corners.top, ColumnsLeft(dir) ? corners.right - 1 - x : x - corners.left};
+}
+
 }  // namespace
+
+std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicTemplate& pic, const SearchOptions& options,
+                                                  std::span<const Rect> corners, std::optional<std::pair<int, int>> until) {
+    const Rect area = ClipRect(options.area, frame.width, frame.height);
+    const Image& im = pic.image;
+    if (area.empty() || im.empty() || im.width > area.width() || im.height > area.height()) return std::nullopt;
+    const Rect all{area.left, area.top, area.right - im.width + 1, area.bottom - im.height + 1};
+    // Only the part of the frame under the corners asked for is prepared and searched.
+    std::vector<Rect> wanted;
+    Rect box{all.right, all.bottom, all.left, all.top};
+    for (Rect r : corners) {
+        r = {std::max(r.left, all.left), std::max(r.top, all.top), std::min(r.right, all.right), std::min(r.bottom, all.bottom)};
+        if (r.empty()) continue;
+        wanted.push_back(r);
+        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+    }
+    if (wanted.empty()) return std::nullopt;
+    SearchOptions part = options;
+    part.area = {box.left, box.top, box.right + im.width - 1, box.bottom + im.height - 1};
+    Frame shared(frame, part);
+    std::optional<Plan> plan = MakePlan(shared, pic, part);
+    if (!plan) return std::nullopt;
+    const std::pair<int, int> stop = until ? ScanIndex(all, options.dir, until->first, until->second)
+                                           : std::pair<int, int>{all.height(), 0};
+    GroupBits groups(*plan);
+    std::vector<std::pair<int, int>> spans;
+    for (int i = 0; i < box.height(); ++i) {
+        const int y = RowsUp(options.dir) ? box.bottom - 1 - i : box.top + i;
+        const int row = ScanIndex(all, options.dir, all.left, y).first;
+        if (row > stop.first) break;
+        // This row's intervals, merged, in the row's scan direction.
+        spans.clear();
+        for (const Rect& r : wanted)
+            if (y >= r.top && y < r.bottom) spans.push_back({r.left, r.right});
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& s : spans) {
+            if (!merged.empty() && s.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        if (ColumnsLeft(options.dir)) std::reverse(merged.begin(), merged.end());
+        for (auto [xa, xb] : merged) {
+            if (row == stop.first) {
+                // Only the corners before `until` in this row.
+                if (ColumnsLeft(options.dir))
+                    xa = std::max(xa, until->first + 1);
+                else
+                    xb = std::min(xb, until->first);
+            }
+            std::optional<std::pair<int, int>> found;
+            if (ScanRow(*plan, frame, groups, y, xa, xb, [&](int x) {
+                    found = {x, y};
+                    return true;
+                }))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
 
 SearchScratch::SearchScratch() : ranges_(std::make_unique<RangeImages>()), planes_(std::make_unique<FramePlanes>()) {}
 SearchScratch::~SearchScratch() = default;

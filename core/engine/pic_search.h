@@ -54,6 +54,14 @@ struct SearchOptions {
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options);
 
+// The first match of one picture in scan order among the corners that lie in any of the
+// rectangles `corners` (they may overlap), and, with `until`, only among those that come
+// before that corner in scan order. The same answer as FindFirstPic restricted to those
+// corners; only the frame under them is looked at. One thread.
+std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicTemplate& pic, const SearchOptions& options,
+                                                  std::span<const Rect> corners,
+                                                  std::optional<std::pair<int, int>> until = std::nullopt);
+
 // Searches with at least this much work (positions times the pixels a position needs
 // at most) use the second thread when allowed; tests lower it to reach that path on
 // small frames. Returns the previous value.
