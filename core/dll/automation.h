@@ -60,6 +60,7 @@ private:
 
     HWND window_ = nullptr;
     DisplayMode display_ = DisplayMode::kNormal;
+    PrintWindowMemory printWindow_;
     PointerInput input_;
     std::filesystem::path base_;
     engine::TemplateCache cache_;
