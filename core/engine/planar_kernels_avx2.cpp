@@ -37,6 +37,11 @@ inline std::uint32_t TallyBelow(Tally t, int limit) {
     return Bits16(_mm256_cmpgt_epi16(l, t.low)) | (Bits16(_mm256_cmpgt_epi16(l, t.high)) << 16);
 }
 
+inline void TallyStore(Tally t, std::uint16_t* out) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), t.low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), t.high);
+}
+
 #include "planar_kernels_simd.h"
 
 }  // namespace

@@ -33,6 +33,11 @@ inline std::uint32_t TallyBelow(Tally t, int limit) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(below));
 }
 
+inline void TallyStore(Tally t, std::uint16_t* out) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), t.low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), t.high);
+}
+
 #include "planar_kernels_simd.h"
 
 }  // namespace
