@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
         std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
         std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
         if (!im || im->width != 1600 || im->height != 900) {
-            std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP)\n", path.c_str());
+            std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP; ./x bench makes it)\n", path.c_str());
             return 1;
         }
         real.push_back({name, std::move(*im)});

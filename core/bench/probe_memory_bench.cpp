@@ -28,7 +28,7 @@ Image Load(const std::string& name) {
     std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
     std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
     if (!im) {
-        std::fprintf(stderr, "probe_memory_bench: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "probe_memory_bench: cannot read %s (./x bench makes it)\n", path.c_str());
         std::exit(1);
     }
     return *im;
