@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "scoped.h"
+#include "text.h"
 
 const wchar_t kEmulatorTitle[] = L"夜神模拟器";
 
@@ -10,13 +11,17 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TarnholdMoney.EmulatorStandIn";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// With --moving: the moving rows scroll this far this often.
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT kScrollMilliseconds = 40;
+constexpr int kScrollPixels = 4;
 
 GamePoint PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 }  // namespace
 
 GameWindow::GameWindow(const StandInOptions& options, bool endsProgram)
-    : game_(options.holdMilliseconds), log_(options.logPath), endsProgram_(endsProgram) {
+    : options_(options), game_(options.holdMilliseconds), log_(options.logPath), endsProgram_(endsProgram) {
     status_ = "hold " + std::to_string(options.holdMilliseconds) + " ms; waiting for the first click";
 }
 
@@ -34,12 +39,16 @@ bool GameWindow::Create(int x, int y) {
         return RegisterClassExW(&wc) != 0;
     }();
     if (!scene_.IsValid() || !registered) return false;
+    if (!options_.screenPath.empty() &&
+        !scene_.ShowPicture(Widen(options_.screenPath), static_cast<int>(kClientHeight * options_.movingPercent / 100)))
+        return false;
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
     // The object rides along to WM_NCCREATE, the first message that can carry it.
     HWND hwnd = CreateWindowExW(0, kClassName, kEmulatorTitle, kStyle, x, y, frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd) return false;
+    if (scene_.MovingRows() > 0) SetTimer(hwnd, kScrollTimer, kScrollMilliseconds, nullptr);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     log_.Append("started: " + status_);
@@ -63,6 +72,13 @@ LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP: Respond(game_.Release(PointOf(lParam), time)); return 0;
         case WM_MOUSEMOVE: game_.Move(PointOf(lParam)); return 0;
         case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+        case WM_TIMER: {
+            if (wParam != kScrollTimer) break;
+            scene_.Scroll(kScrollPixels);
+            const RECT moving{0, 0, kClientWidth, scene_.MovingRows()};
+            InvalidateRect(hwnd_, &moving, FALSE);
+            return 0;
+        }
         case WM_PAINT: {
             ScopedPaint paint(hwnd_);
             scene_.Paint(paint, game_, status_);

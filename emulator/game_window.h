@@ -31,6 +31,7 @@ private:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void Respond(const GameResponse& response);
 
+    StandInOptions options_;
     Scene scene_;
     Game game_;
     GameLog log_;

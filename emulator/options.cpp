@@ -4,7 +4,7 @@
 
 namespace {
 
-bool ReadMilliseconds(const std::string& text, uint32_t& value) {
+bool ReadUnsigned(const std::string& text, uint32_t& value) {
     const char* end = text.data() + text.size();
     auto [stop, status] = std::from_chars(text.data(), end, value);
     return status == std::errc() && stop == end && !text.empty();
@@ -15,7 +15,8 @@ bool ReadMilliseconds(const std::string& text, uint32_t& value) {
 bool ParseOptions(const std::vector<std::string>& arguments, StandInOptions& options, std::string& error) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name != "--log" && name != "--hold-ms" && name != "--write-templates") {
+        if (name != "--log" && name != "--hold-ms" && name != "--write-templates" && name != "--screen" &&
+            name != "--moving") {
             error = "unknown option " + name;
             return false;
         }
@@ -28,10 +29,21 @@ bool ParseOptions(const std::vector<std::string>& arguments, StandInOptions& opt
             options.logPath = value;
         } else if (name == "--write-templates") {
             options.templateFolder = value;
-        } else if (!ReadMilliseconds(value, options.holdMilliseconds)) {
+        } else if (name == "--screen") {
+            options.screenPath = value;
+        } else if (name == "--moving") {
+            if (!ReadUnsigned(value, options.movingPercent) || options.movingPercent > 100) {
+                error = "--moving takes a percentage from 0 to 100, not " + value;
+                return false;
+            }
+        } else if (!ReadUnsigned(value, options.holdMilliseconds)) {
             error = "--hold-ms takes milliseconds, not " + value;
             return false;
         }
+    }
+    if (options.movingPercent > 0 && options.screenPath.empty()) {
+        error = "--moving needs --screen";
+        return false;
     }
     return true;
 }

@@ -3,6 +3,11 @@
 //   --log FILE              append every step, rejection and finished round to FILE (UTF-8)
 //   --hold-ms N             how long the hold must last (default 3500)
 //   --write-templates DIR   write the four template pictures into DIR and exit
+//   --screen FILE           show this BMP picture (scaled to the client area) instead of the
+//                           game's screens; the game still takes input, but shows no picture
+//                           the program waits for, so a round waits for ever
+//   --moving PERCENT        with --screen: the top PERCENT of the picture scrolls sideways,
+//                           a few pixels every 40 ms, as a game's animated part does
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@ struct StandInOptions {
     std::string logPath;
     uint32_t holdMilliseconds = kDefaultHoldMilliseconds;
     std::string templateFolder;  // not empty: only write the templates
+    std::string screenPath;      // not empty: show this picture instead of the game
+    uint32_t movingPercent = 0;  // 0 to 100, with screenPath
 };
 
 // Reads the arguments after the program's name; on a bad one returns false and says why.

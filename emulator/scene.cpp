@@ -1,6 +1,8 @@
 #include "scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -139,7 +141,36 @@ Scene::Scene() : backdrop_(kClientWidth, kClientHeight), frame_(kClientWidth, kC
     GdiFlush();
 }
 
+bool Scene::ShowPicture(const std::wstring& path, int movingRows) {
+    ScopedBitmap loaded(static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    if (!loaded) return false;
+    BITMAP info{};
+    GetObjectW(loaded, sizeof info, &info);
+    auto picture = std::make_unique<Dib>(kClientWidth, kClientHeight);
+    if (!picture->IsValid() || info.bmWidth <= 0 || info.bmHeight == 0) return false;
+    ScopedMemoryDc from(nullptr), to(nullptr);
+    ScopedSelect selectFrom(from, loaded), selectTo(to, picture->Bitmap());
+    SetStretchBltMode(to, HALFTONE);
+    StretchBlt(to, 0, 0, kClientWidth, kClientHeight, from, 0, 0, info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
+    GdiFlush();
+    picture_ = std::move(picture);
+    movingRows_ = std::clamp(movingRows, 0, kClientHeight);
+    return true;
+}
+
 void Scene::Paint(HDC dc, const Game& game, const std::string& status) const {
+    if (picture_) {
+        // The still part as it is; the moving rows in two pieces around the scroll.
+        ScopedMemoryDc picture(dc);
+        ScopedSelect select(picture, picture_->Bitmap());
+        BitBlt(dc, 0, movingRows_, kClientWidth, kClientHeight - movingRows_, picture, 0, movingRows_, SRCCOPY);
+        if (movingRows_ > 0) {
+            BitBlt(dc, 0, 0, kClientWidth - scroll_, movingRows_, picture, scroll_, 0, SRCCOPY);
+            BitBlt(dc, kClientWidth - scroll_, 0, scroll_, movingRows_, picture, 0, 0, SRCCOPY);
+        }
+        return;
+    }
     ScopedMemoryDc frame(dc);
     ScopedSelect selectFrame(frame, frame_.Bitmap());
     {

@@ -1,18 +1,30 @@
-// Template search against OpenCV's matchTemplate (TM_SQDIFF, one thread) on a rendered
-// 1600 x 900 landscape with sprites: templates of 32x32, 64x64, 128x128 and 120x40,
-// absent and present near the end of the scan order, at sim 1.0 and 0.8 with the
-// program's delta "203040". Prints the measured times side by side and their ratios.
+// Template search against OpenCV's matchTemplate (TM_SQDIFF + minMaxLoc, one thread) and
+// against the plain definition (reference_search.h), on 1600 x 900 frames: the rendered
+// landscape with sprites and real pictures (photographs, a wallpaper, a game's world map;
+// make_images.sh prepares them). Templates of 32x32, 64x64, 128x128 and 120x40, present
+// (cut from the frame where it stands late in scan order) and absent (cut from another
+// picture), at sim 1.0, 0.9 and 0.8 with the program's delta "203040".
+//
+// Every answer of the fast search is checked against the reference first; a difference is
+// printed and makes the program exit with 1. Then the times, side by side, and a table.
+// --frames=a,b limits the run to some frames (the reference is slow on large templates).
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bmp.h"
 #include "pic_search.h"
+#include "reference_search.h"
 #include "rendered_scene.h"
+#include "template_cache.h"
 
 namespace {
 
@@ -23,14 +35,8 @@ struct Shape {
     int w, h;
 };
 constexpr Shape kShapes[] = {{"32x32", 32, 32}, {"64x64", 64, 64}, {"128x128", 128, 128}, {"120x40", 120, 40}};
-
-struct Scene {
-    Image frame;
-    cv::Mat frameMat;
-    std::map<std::string, engine::PicTemplate> pics;  // "<shape>/present", "<shape>/absent"
-    std::map<std::string, cv::Mat> mats;
-    std::map<std::string, std::pair<int, int>> placed;
-};
+constexpr double kSims[] = {1.0, 0.9, 0.8};
+constexpr engine::Tolerance kDelta{0x20, 0x30, 0x40};
 
 cv::Mat ToMat(const Image& im) {
     cv::Mat m(im.height, im.width, CV_8UC3);
@@ -53,65 +59,81 @@ void DrawSprite(Image& im, const Shape& s, int x, int y, int variant) {
     }
 }
 
-const Scene& TheScene() {
-    static const Scene scene = [] {
-        Scene s;
-        s.frame = bench::RenderLandscape(1600, 900, 0);
-        // Sprites all over, as a game screen has them.
-        for (int i = 0; i < 30; ++i) bench::DrawCoin(s.frame, 60 + (i * 523) % 1480, 80 + (i * 211) % 700, 14 + i % 8);
-        for (int i = 0; i < 8; ++i) bench::DrawButton(s.frame, 100 + i * 180, 40 + (i % 3) * 300, 150, 44, 0x40A040 + i * 0x101000);
-        for (int i = 0; i < 10; ++i) bench::DrawCharacter(s.frame, 90 + i * 150, 500 + (i % 4) * 60, 48, 0x8040C0 + i * 0x0A0A00);
-        // The present templates, near the end of the scan order (the bottom rows).
-        int x = 1560;
-        Image elsewhere = bench::RenderLandscape(1600, 900, 40000);
-        for (const Shape& shape : kShapes) {
-            x -= shape.w + 40;
-            const int y = 900 - shape.h - 6;
-            DrawSprite(s.frame, shape, x, y, 0);
-            s.placed[shape.name] = {x, y};
-            DrawSprite(elsewhere, shape, 200, 300, 1);
-        }
-        for (const Shape& shape : kShapes) {
-            auto [px, py] = s.placed[shape.name];
-            Image present = engine::Crop(s.frame, {px, py, px + shape.w, py + shape.h});
-            Image absent = engine::Crop(elsewhere, {200, 300, 200 + shape.w, 300 + shape.h});
-            s.mats[std::string(shape.name) + "/present"] = ToMat(present);
-            s.mats[std::string(shape.name) + "/absent"] = ToMat(absent);
-            s.pics[std::string(shape.name) + "/present"] = engine::PrepareTemplate(std::move(present));
-            s.pics[std::string(shape.name) + "/absent"] = engine::PrepareTemplate(std::move(absent));
-        }
-        s.frameMat = ToMat(s.frame);
-        return s;
-    }();
-    return scene;
+// Where each shape's present template stands: along the bottom, right to left.
+std::map<std::string, std::pair<int, int>> Places(int width, int height) {
+    std::map<std::string, std::pair<int, int>> placed;
+    int x = width - 40;
+    for (const Shape& shape : kShapes) {
+        x -= shape.w + 40;
+        placed[shape.name] = {x, height - shape.h - 6};
+    }
+    return placed;
 }
 
-std::optional<engine::PicMatch> Search(const std::string& key, double sim) {
-    const Scene& s = TheScene();
-    const engine::PicTemplate* pics[] = {&s.pics.at(key)};
+// The rendered landscape: sprites all over, as a game screen has them, and the present
+// templates drawn near the end of the scan order; absent ones come from another view.
+Image RenderedFrame(Image& elsewhere) {
+    Image frame = bench::RenderLandscape(1600, 900, 0);
+    for (int i = 0; i < 30; ++i) bench::DrawCoin(frame, 60 + (i * 523) % 1480, 80 + (i * 211) % 700, 14 + i % 8);
+    for (int i = 0; i < 8; ++i) bench::DrawButton(frame, 100 + i * 180, 40 + (i % 3) * 300, 150, 44, 0x40A040 + i * 0x101000);
+    for (int i = 0; i < 10; ++i) bench::DrawCharacter(frame, 90 + i * 150, 500 + (i % 4) * 60, 48, 0x8040C0 + i * 0x0A0A00);
+    elsewhere = bench::RenderLandscape(1600, 900, 40000);
+    for (const auto& [name, at] : Places(1600, 900))
+        for (const Shape& shape : kShapes)
+            if (name == shape.name) {
+                DrawSprite(frame, shape, at.first, at.second, 0);
+                DrawSprite(elsewhere, shape, 200, 300, 1);
+            }
+    return frame;
+}
+
+struct Case {
+    std::string frameName, shape, where;
+    const Image* frame = nullptr;
+    const cv::Mat* frameMat = nullptr;
+    engine::PicTemplate pic;
+    cv::Mat mat;
+    std::string key() const { return frameName + "/" + shape + "/" + where; }
+};
+
+struct Frame {
+    std::string name;
+    Image image;
+    cv::Mat mat;
+};
+
+std::vector<std::unique_ptr<Frame>> g_frames;
+std::vector<std::unique_ptr<Case>> g_cases;
+
+std::optional<engine::PicMatch> Search(const Case& c, double sim) {
+    const engine::PicTemplate* pics[] = {&c.pic};
     static engine::SearchScratch scratch;  // as the component keeps one
-    engine::SearchOptions options{
-        .area = {0, 0, 1600, 900}, .delta = {0x20, 0x30, 0x40}, .sim = sim, .threads = 1, .scratch = &scratch};
-    return engine::FindFirstPic(s.frame, pics, options);
+    engine::SearchOptions options{.area = {0, 0, c.frame->width, c.frame->height}, .delta = kDelta, .sim = sim,
+                                  .threads = 1, .scratch = &scratch};
+    return engine::FindFirstPic(*c.frame, pics, options);
 }
 
-void BM_FindPic(benchmark::State& state, std::string key, double sim) {
-    for (auto _ : state) benchmark::DoNotOptimize(Search(key, sim));
-    auto found = Search(key, sim);
-    state.SetLabel(found ? "found " + std::to_string(found->x) + "," + std::to_string(found->y) : "not found");
+std::string Describe(const std::optional<engine::PicMatch>& m) {
+    return m ? std::to_string(m->x) + "," + std::to_string(m->y) : "none";
 }
 
-void BM_OpenCV(benchmark::State& state, std::string key) {
-    const Scene& s = TheScene();
+void BM_FindPic(benchmark::State& state, const Case* c, double sim) {
+    for (auto _ : state) benchmark::DoNotOptimize(Search(*c, sim));
+    state.SetLabel(Describe(Search(*c, sim)));
+}
+
+void BM_OpenCV(benchmark::State& state, const Case* c) {
     cv::Mat result;
     cv::Point at;
     for (auto _ : state) {
-        cv::matchTemplate(s.frameMat, s.mats.at(key), result, cv::TM_SQDIFF);
+        cv::matchTemplate(*c->frameMat, c->mat, result, cv::TM_SQDIFF);
         cv::minMaxLoc(result, nullptr, nullptr, &at, nullptr);
         benchmark::DoNotOptimize(at);
     }
     state.SetLabel("best " + std::to_string(at.x) + "," + std::to_string(at.y));
 }
+
+std::string SimName(double sim) { return sim == 1.0 ? "sim1.0" : sim == 0.9 ? "sim0.9" : "sim0.8"; }
 
 // Keeps every run's time so the ratios can be printed under the usual output.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -120,40 +142,150 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the runs' unit, ms
     }
-    void PrintTable() const {
-        std::printf("\n| template | case | OpenCV TM_SQDIFF | sim 1.0 | ratio | sim 0.8 | ratio |\n"
-                    "|---|---|---:|---:|---:|---:|---:|\n");
-        for (const Shape& shape : kShapes)
-            for (const char* where : {"absent", "present"}) {
-                std::string key = std::string(shape.name) + "/" + where;
-                double cv = ms_.at("OpenCV/" + key), exact = ms_.at("FindPic/" + key + "/sim1.0"),
-                       loose = ms_.at("FindPic/" + key + "/sim0.8");
-                std::printf("| %s | %s | %.2f ms | %.3f ms | %.0fx | %.2f ms | %.1fx |\n", shape.name, where, cv, exact,
-                            cv / exact, loose, cv / loose);
+    void PrintTable(const std::map<std::string, double>& referenceMs,
+                    const std::map<std::string, std::string>& answers) const {
+        std::printf("\n| frame | template | case | OpenCV | sim 1.0 | ratio | sim 0.9 | ratio | sim 0.8 | ratio |"
+                    " reference 1.0 / 0.9 / 0.8 | answer at 0.8 |\n"
+                    "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+        for (const auto& c : g_cases) {
+            auto cv = ms_.find("OpenCV/" + c->key());
+            if (cv == ms_.end()) continue;
+            std::printf("| %s | %s | %s | %.1f ms |", c->frameName.c_str(), c->shape.c_str(), c->where.c_str(),
+                        cv->second);
+            for (double sim : kSims) {
+                auto t = ms_.find("FindPic/" + c->key() + "/" + SimName(sim));
+                if (t == ms_.end()) {
+                    std::printf(" - | - |");
+                    continue;
+                }
+                std::printf(" %.3f ms | %.0fx |", t->second, cv->second / t->second);
             }
+            std::printf(" %s |", Reference(referenceMs, c->key()).c_str());
+            auto a = answers.find(c->key() + "/sim0.8");
+            std::printf(" %s |\n", a == answers.end() ? "-" : a->second.c_str());
+        }
     }
 
 private:
+    static std::string Reference(const std::map<std::string, double>& referenceMs, const std::string& key) {
+        std::string text;
+        for (double sim : kSims) {
+            auto r = referenceMs.find(key + "/" + SimName(sim));
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.0f", r == referenceMs.end() ? 0.0 : r->second);
+            text += (text.empty() ? "" : " / ") + std::string(r == referenceMs.end() ? "-" : buf);
+        }
+        return text + " ms";
+    }
     std::map<std::string, double> ms_;
 };
+
+void AddFrame(const std::string& name, Image image) {
+    auto f = std::make_unique<Frame>();
+    f->name = name;
+    f->image = std::move(image);
+    f->mat = ToMat(f->image);
+    g_frames.push_back(std::move(f));
+}
+
+void AddCase(const Frame& frame, const Shape& shape, const char* where, Image pic) {
+    auto c = std::make_unique<Case>();
+    c->frameName = frame.name;
+    c->shape = shape.name;
+    c->where = where;
+    c->frame = &frame.image;
+    c->frameMat = &frame.mat;
+    c->mat = ToMat(pic);
+    c->pic = engine::PrepareTemplate(std::move(pic));
+    g_cases.push_back(std::move(c));
+}
+
+bool Wanted(const std::string& frames, const std::string& name) {
+    return frames.empty() || ("," + frames + ",").find("," + name + ",") != std::string::npos;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
-    for (const Shape& shape : kShapes)
-        for (const char* where : {"absent", "present"}) {
-            std::string key = std::string(shape.name) + "/" + where;
-            benchmark::RegisterBenchmark(("OpenCV/" + key).c_str(), BM_OpenCV, key)->Unit(benchmark::kMillisecond);
-            for (double sim : {1.0, 0.8})
-                benchmark::RegisterBenchmark(("FindPic/" + key + (sim == 1.0 ? "/sim1.0" : "/sim0.8")).c_str(),
-                                             BM_FindPic, key, sim)
-                    ->Unit(benchmark::kMillisecond);
+    std::string frames;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--frames=", 9) == 0)
+            frames = argv[i] + 9;
+        else
+            rest.push_back(argv[i]);
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
+
+    // The frames: the rendered landscape first, then the real pictures.
+    Image elsewhere;
+    if (Wanted(frames, "landscape")) AddFrame("landscape", RenderedFrame(elsewhere));
+    std::vector<std::pair<std::string, Image>> real;
+    for (const char* name : {"ladybird", "garden", "licorice", "worldmap"}) {
+        std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
+        std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
+        if (!im || im->width != 1600 || im->height != 900) {
+            std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP; ./x bench makes it)\n", path.c_str());
+            return 1;
         }
+        real.push_back({name, std::move(*im)});
+    }
+    for (const auto& [name, image] : real)
+        if (Wanted(frames, name)) AddFrame(name, image);
+
+    const auto places = Places(1600, 900);
+    for (const auto& f : g_frames) {
+        // Absent templates: the rendered view from elsewhere, or the next real picture's middle.
+        const Image* other = &elsewhere;
+        std::pair<int, int> otherAt{200, 300};
+        if (f->name != "landscape") {
+            for (std::size_t i = 0; i < real.size(); ++i)
+                if (real[i].first == f->name) other = &real[(i + 1) % real.size()].second;
+            otherAt = {720, 400};
+        }
+        for (const Shape& shape : kShapes) {
+            auto [px, py] = places.at(shape.name);
+            AddCase(*f, shape, "absent",
+                    engine::Crop(*other, {otherAt.first, otherAt.second, otherAt.first + shape.w, otherAt.second + shape.h}));
+            AddCase(*f, shape, "present", engine::Crop(f->image, {px, py, px + shape.w, py + shape.h}));
+        }
+    }
+
+    // The answers first: the fast search must give the reference's on every case.
+    std::map<std::string, double> referenceMs;
+    std::map<std::string, std::string> answers;
+    int differences = 0;
+    for (const auto& c : g_cases)
+        for (double sim : kSims) {
+            const engine::PicTemplate* pics[] = {&c->pic};
+            engine::SearchOptions options{.area = {0, 0, c->frame->width, c->frame->height}, .delta = kDelta, .sim = sim};
+            auto start = std::chrono::steady_clock::now();
+            std::optional<engine::PicMatch> expected = engine::ReferenceFindFirstPic(*c->frame, pics, options);
+            referenceMs[c->key() + "/" + SimName(sim)] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::optional<engine::PicMatch> actual = Search(*c, sim);
+            answers[c->key() + "/" + SimName(sim)] = Describe(expected);
+            if (Describe(actual) != Describe(expected)) {
+                std::fprintf(stderr, "DIFFERENCE %s/%s: fast %s, reference %s\n", c->key().c_str(), SimName(sim).c_str(),
+                             Describe(actual).c_str(), Describe(expected).c_str());
+                ++differences;
+            }
+        }
+    std::printf("answers checked against the reference: %zu cases, %d differences\n", g_cases.size() * 3, differences);
+
+    for (const auto& c : g_cases) {
+        benchmark::RegisterBenchmark(("OpenCV/" + c->key()).c_str(), BM_OpenCV, c.get())->Unit(benchmark::kMillisecond);
+        for (double sim : kSims)
+            benchmark::RegisterBenchmark(("FindPic/" + c->key() + "/" + SimName(sim)).c_str(), BM_FindPic, c.get(), sim)
+                ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (benchmark::GetBenchmarkFilter() == "all" || benchmark::GetBenchmarkFilter().empty()) reporter.PrintTable();
+    reporter.PrintTable(referenceMs, answers);
     benchmark::Shutdown();
-    return 0;
+    if (differences) std::fprintf(stderr, "pic_search_bench: %d answers differ from the reference\n", differences);
+    return differences ? 1 : 0;
 }

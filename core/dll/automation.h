@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pic_search.h"
+#include "probe_memory.h"
 #include "pointer_input.h"
 #include "template_cache.h"
 #include "window_capture.h"
@@ -50,7 +51,7 @@ private:
     struct PicSearch {
         std::vector<std::shared_ptr<const engine::PicTemplate>> owned;
         std::vector<const engine::PicTemplate*> pics;
-        engine::Image frame;
+        std::shared_ptr<const engine::Image> frame;
         engine::Rect where;  // the frame's place in the client area
         engine::SearchOptions options;
     };
@@ -59,10 +60,14 @@ private:
 
     HWND window_ = nullptr;
     DisplayMode display_ = DisplayMode::kNormal;
+    PrintWindowMemory printWindow_;
     PointerInput input_;
     std::filesystem::path base_;
     engine::TemplateCache cache_;
     engine::SearchScratch scratch_;
+    // The program asks the same question ten times a second while it waits: the last
+    // frames and answers, so that an unchanged screen is answered at once.
+    engine::ProbeMemory memory_;
 };
 
 }  // namespace core

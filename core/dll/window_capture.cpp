@@ -9,6 +9,10 @@
 namespace core {
 namespace {
 
+// How long "gdi2" reads the window DC of a window whose PrintWindow left its picture
+// untouched before trying PrintWindow again.
+constexpr DWORD kPrintWindowRetryMs = 5000;
+
 // A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
 struct Dib {
     ScopedBitmap bitmap;
@@ -105,14 +109,23 @@ std::optional<SIZE> ClientSize(HWND hwnd) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area) {
+std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area, PrintWindowMemory* memory) {
     if (area.empty() || !IsWindow(hwnd)) return std::nullopt;
     switch (mode) {
         case DisplayMode::kNormal: return FromScreen(hwnd, area);
         case DisplayMode::kGdi: return FromWindowDc(hwnd, area);
-        case DisplayMode::kGdi2:
-            if (auto image = FromPrintWindow(hwnd, area)) return image;
+        case DisplayMode::kGdi2: {
+            const DWORD now = GetTickCount();
+            const bool skip = memory && memory->window == hwnd && now - memory->untouchedAt < kPrintWindowRetryMs;
+            if (!skip) {
+                if (auto image = FromPrintWindow(hwnd, area)) {
+                    if (memory && memory->window == hwnd) memory->window = nullptr;
+                    return image;
+                }
+                if (memory) *memory = {hwnd, now};
+            }
             return FromWindowDc(hwnd, area);
+        }
     }
     return std::nullopt;
 }

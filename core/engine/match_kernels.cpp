@@ -89,6 +89,18 @@ constexpr MatchKernel kScalar{1, ScalarBlock, "scalar"};
 
 const MatchKernel& ScalarKernel() { return kScalar; }
 
+bool HasSse2() {
+#if TM_X86
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return yes;
+#else
+    return false;
+#endif
+}
+
 const MatchKernel& BestKernel() {
 #if TM_X86
     static const MatchKernel kBest = [] {

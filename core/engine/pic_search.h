@@ -22,6 +22,7 @@ struct PicMatch {
 };
 
 struct RangeImages;
+struct FramePlanes;
 
 // Working memory one search leaves for the next: on large frames touching fresh pages
 // costs more than the search itself. It holds no result; each search overwrites it.
@@ -32,9 +33,11 @@ public:
     SearchScratch(const SearchScratch&) = delete;
     SearchScratch& operator=(const SearchScratch&) = delete;
     RangeImages& ranges() { return *ranges_; }
+    FramePlanes& planes() { return *planes_; }
 
 private:
     std::unique_ptr<RangeImages> ranges_;
+    std::unique_ptr<FramePlanes> planes_;
 };
 
 struct SearchOptions {
@@ -50,6 +53,21 @@ struct SearchOptions {
 // first match in scan order. Null entries (pictures that could not be read) never match.
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options);
+
+// The first match of one picture in scan order among the corners that lie in any of the
+// rectangles `corners` (they may overlap), and, with `until`, only among those that come
+// before that corner in scan order. The same answer as FindFirstPic restricted to those
+// corners; only the frame under them is looked at. One thread.
+std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicTemplate& pic, const SearchOptions& options,
+                                                  std::span<const Rect> corners,
+                                                  std::optional<std::pair<int, int>> until = std::nullopt);
+
+// Searches with at least this much work (positions times the pixels a position needs
+// at most) use the second thread when allowed; tests lower it to reach that path on
+// small frames. Returns the previous value.
+long long SetThreadThresholdForTests(long long work);
+// How many scans have run on two threads so far.
+long long TwoThreadScansForTests();
 
 // Every match: picture by picture in list order, each in scan order; a spot already taken
 // by an earlier picture is not reported again.

@@ -42,14 +42,6 @@ __attribute__((target("sse2"))) void MinMax4Sse2(const Pixel* a, const Pixel* b,
     }
     MinMax4Scalar(a + i, b + i, c + i, d + i, lo + i, hi + i, n - i);
 }
-
-bool HasSse2() {
-    static const bool yes = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
-    }();
-    return yes;
-}
 #endif
 
 void MinMax4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* lo, Pixel* hi, int n) {
@@ -124,28 +116,59 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
     r.width = r.height = 0;
     if (area.width() < kRangeBlock || area.height() < kRangeBlock) return;
     const int w = area.width(), h = area.height();
-    r.width = w - kRangeBlock + 1;
-    r.height = h - kRangeBlock + 1;
-    // Four wide along the rows, then four high down the columns of that.
+    const int groups = (w + kGroup - 1) / kGroup;
+    r.width = groups + 8;  // a vector of groups that starts at the last one stays inside
+    r.height = h;
+    // Along the rows: windows of kGroupWindow every kGroup pixels. The row is extended by
+    // copies of its last pixel, which leaves the range of a window cut at the edge as is.
+    std::vector<Pixel>& line = r.line;
+    line.resize(static_cast<std::size_t>(w) + kGroupWindow + kGroup);
     std::vector<Pixel>& rowLo = r.rowLo;
     std::vector<Pixel>& rowHi = r.rowHi;
-    rowLo.resize(static_cast<std::size_t>(r.width) * h);
-    rowHi.resize(rowLo.size());
+    rowLo.assign(static_cast<std::size_t>(r.width) * h, 0);
+    rowHi.assign(rowLo.size(), 0);
+    std::vector<Pixel>& lo4 = r.fourLo;
+    std::vector<Pixel>& hi4 = r.fourHi;
+    lo4.resize(line.size());
+    hi4.resize(line.size());
     for (int y = 0; y < h; ++y) {
         const Pixel* in = frame.row(area.top + y) + area.left;
-        const std::size_t at = static_cast<std::size_t>(y) * r.width;
-        MinMax4(in, in + 1, in + 2, in + 3, rowLo.data() + at, rowHi.data() + at, r.width);
+        std::copy(in, in + w, line.begin());
+        std::fill(line.begin() + w, line.end(), in[w - 1]);
+        const int n = static_cast<int>(line.size()) - 3;
+        MinMax4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), hi4.data(), n);
+        Pixel* outLo = rowLo.data() + static_cast<std::size_t>(y) * r.width;
+        Pixel* outHi = rowHi.data() + static_cast<std::size_t>(y) * r.width;
+        for (int k = 0; k < groups; ++k) {
+            const int x = kGroup * k;  // x .. x + 6: two windows of four that overlap by one
+            outLo[k] = MinPixel(lo4[static_cast<std::size_t>(x)], lo4[static_cast<std::size_t>(x + kGroupWindow - 4)]);
+            outHi[k] = MaxPixel(hi4[static_cast<std::size_t>(x)], hi4[static_cast<std::size_t>(x + kGroupWindow - 4)]);
+        }
     }
-    r.lo.resize(static_cast<std::size_t>(r.width) * r.height);
-    r.hi.resize(r.lo.size());
-    const std::ptrdiff_t w1 = r.width;
-    // Each call also computes the other extreme, into the rows just read: no longer needed.
-    for (int y = 0; y < r.height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * r.width;
-        Pixel* l = rowLo.data() + at;
-        Pixel* u = rowHi.data() + at;
-        MinMax4(l, l + w1, l + 2 * w1, l + 3 * w1, r.lo.data() + at, l, r.width);
-        MinMax4(u, u + w1, u + 2 * w1, u + 3 * w1, u, r.hi.data() + at, r.width);
+    // Down the columns the same way, four rows and then two fours that overlap by one;
+    // rows past the bottom repeat the last one.
+    const std::size_t rw = static_cast<std::size_t>(r.width);
+    r.lo.resize(rowLo.size());
+    r.hi.resize(rowLo.size());
+    std::vector<Pixel>& fourLo = lo4;
+    std::vector<Pixel>& fourHi = hi4;
+    fourLo.resize(rowLo.size());
+    fourHi.resize(rowLo.size());
+    std::vector<Pixel> unused(rw);
+    auto rowOf = [&](std::vector<Pixel>& v, int y) { return v.data() + static_cast<std::size_t>(std::min(y, h - 1)) * rw; };
+    for (int y = 0; y < h; ++y) {
+        MinMax4(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y),
+                unused.data(), r.width);
+        MinMax4(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), unused.data(),
+                rowOf(fourHi, y), r.width);
+    }
+    for (int y = 0; y < h; ++y) {
+        const Pixel* top = rowOf(fourLo, y);
+        const Pixel* low = rowOf(fourLo, y + kGroupWindow - 4);
+        MinMax4(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, unused.data(), r.width);
+        top = rowOf(fourHi, y);
+        low = rowOf(fourHi, y + kGroupWindow - 4);
+        MinMax4(top, top, low, low, unused.data(), r.hi.data() + static_cast<std::size_t>(y) * rw, r.width);
     }
 }
 
@@ -154,6 +177,7 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
     const Image& im = pic.image;
     const int d[3] = {delta.r, delta.g, delta.b};
     std::vector<std::pair<int, RangeBlock>> ranked;
+    static_assert(kRangeBlock == kGroup, "block offsets must land on whole entries");
     for (int by = 0; by + kRangeBlock <= im.height; by += kRangeBlock)
         for (int bx = 0; bx + kRangeBlock <= im.width; bx += kRangeBlock) {
             int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0}, count = 0;
@@ -175,7 +199,7 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
                 wideHi[c] = std::min(255, hi[c] + d[c]);
             }
             RangeBlock b;
-            b.offset = static_cast<std::ptrdiff_t>(by) * ranges.width + bx;
+            b.offset = static_cast<std::ptrdiff_t>(by) * ranges.width + bx / kGroup;
             b.count = count;
             b.lo = MakePixel(wideLo[0], wideLo[1], wideLo[2]);
             // The top byte of frame pixels is zero: a top byte of 0xFF never lies below it.
@@ -199,6 +223,11 @@ const RangeFilter& BestRangeFilter() {
         return RangeFilter{1, ScalarFilter};
     }();
     return best;
+}
+
+const RangeFilter& ScalarRangeFilter() {
+    static const RangeFilter plain{1, ScalarFilter};
+    return plain;
 }
 
 }  // namespace engine

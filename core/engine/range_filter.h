@@ -1,12 +1,15 @@
-// A sound pre-filter for searches that allow mismatches (sim below 1). The frame is
-// summarised by the per-channel minimum and maximum of every 4 x 4 window; the template
-// by blocks of 4 x 4 pixels with their colour range widened by the tolerance. Where a
-// block's range and the window under it do not overlap in some channel, every pixel of
-// the block differs from the frame pixel under it by more than the tolerance: all of
-// them are certain mismatches. Adding these up over the blocks gives a lower bound of a
-// position's mismatches; a position whose bound exceeds the allowed count cannot match
-// and needs no pixel comparisons. A block weighs up to 16 pixels with one comparison of
-// packed channels, for several positions at once.
+// A sound pre-filter for searches that allow mismatches (sim below 1). Positions are
+// taken in groups of kGroup x kGroup; the template in blocks of kRangeBlock x kRangeBlock.
+// For a group and a block, the frame pixels under that block at any position of the group
+// lie in one window of kGroupWindow x kGroupWindow pixels; the frame is summarised by the
+// per-channel minimum and maximum of those windows, the block by its colour range widened
+// by the tolerance. Where the two ranges do not overlap in some channel, every pixel of
+// the block differs from the frame pixel under it by more than the tolerance, at every
+// position of the group: all of them are certain mismatches. Adding these up over the
+// blocks gives a lower bound of the mismatches of each position of the group; a group
+// whose bound exceeds the allowed count cannot match anywhere and needs no pixel
+// comparisons. One comparison of packed channels weighs up to 16 pixels for 16
+// positions, for several groups at once.
 #pragma once
 
 #include <cstdint>
@@ -19,21 +22,25 @@
 namespace engine {
 
 constexpr int kRangeBlock = 4;
+constexpr int kGroup = 4;
+constexpr int kGroupWindow = kRangeBlock + kGroup - 1;
 
-// Per-channel minimum and maximum of the kRangeBlock-square windows of an area, packed
-// as pixels, indexed by the window's top-left corner relative to the area.
+// Per-channel minimum and maximum of the kGroupWindow-square windows of an area (cut at
+// its edges), packed as pixels. Entry (k, y) is the window whose top-left corner is at
+// (kGroup * k, y) relative to the area: group k of a row of positions, and block offsets
+// that are multiples of kGroup, both land on whole entries.
 struct RangeImages {
     Rect area;
-    int width = 0;  // windows per row
+    int width = 0;  // entries per row: the area's groups, and room for a vector past them
     int height = 0;
     std::vector<Pixel> lo;
     std::vector<Pixel> hi;
-    std::vector<Pixel> rowLo, rowHi;  // working memory, kept for the next build
+    std::vector<Pixel> rowLo, rowHi, fourLo, fourHi, line;  // working memory, kept for the next build
 };
 // Fills `into`, reusing its memory: touching fresh pages costs more than the work.
 void BuildRangeImages(const Image& frame, Rect area, RangeImages& into);
 
-// One template block: its place in the range images relative to a position, the packed
+// One template block: its place in the range images relative to a group, the packed
 // frame range its pixels accept (tolerance included), and how many pixels it counts.
 struct RangeBlock {
     std::ptrdiff_t offset = 0;
@@ -46,15 +53,16 @@ struct RangeBlock {
 std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
                                         Tolerance delta);
 
-// Bit i set: window position `first` + i may still match, i.e. its certain mismatches do
-// not exceed maxMiss. Covers `lanes` positions (RangeFilter().lanes).
+// Bit i set: group `first` + i may still match, i.e. its certain mismatches do not
+// exceed maxMiss. Covers `lanes` groups (RangeFilter().lanes).
 using RangeFilterFn = unsigned (*)(const RangeImages& ranges, std::ptrdiff_t first, const RangeBlock* blocks,
                                    int count, int maxMiss);
 struct RangeFilter {
     int lanes = 1;
     RangeFilterFn filter = nullptr;
 };
-// The widest filter this processor runs, with as many lanes as BestKernel().
+// The widest filter this processor runs, and the plain one.
 const RangeFilter& BestRangeFilter();
+const RangeFilter& ScalarRangeFilter();
 
 }  // namespace engine

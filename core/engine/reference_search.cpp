@@ -16,11 +16,17 @@ Rect CornerArea(const Image& frame, const PicTemplate& pic, Rect area) {
 }  // namespace
 
 bool ReferenceMatchesAt(const Image& frame, const PicTemplate& pic, int x, int y, Tolerance delta, double sim) {
-    int good = 0;
+    const int required = RequiredMatches(pic.opaque, sim);
+    int good = 0, bad = 0;
     for (int ty = 0; ty < pic.image.height; ++ty)
-        for (int tx = 0; tx < pic.image.width; ++tx)
-            if (pic.counts(tx, ty) && Within(frame.at(x + tx, y + ty), pic.image.at(tx, ty), delta)) ++good;
-    return good >= RequiredMatches(pic.opaque, sim);
+        for (int tx = 0; tx < pic.image.width; ++tx) {
+            if (!pic.counts(tx, ty)) continue;
+            if (Within(frame.at(x + tx, y + ty), pic.image.at(tx, ty), delta))
+                ++good;
+            else if (++bad > pic.opaque - required)
+                return false;  // the pixels left cannot make up the count any more
+        }
+    return good >= required;
 }
 
 std::optional<PicMatch> ReferenceFindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,

@@ -7,6 +7,7 @@
 
 #include "match_rules.h"
 #include "pic_search.h"
+#include "probe_memory.h"
 #include "reference_search.h"
 
 namespace {
@@ -31,6 +32,9 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Every search with threads = 2 splits its rows, however small the frame.
+    static const long long unused = engine::SetThreadThresholdForTests(0);
+    (void)unused;
     Bytes in(data, size);
     engine::Pixel palette[4];
     for (auto& p : palette) p = engine::MakePixel(in.Next(), in.Next(), in.Next());
@@ -60,5 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto slow = engine::ReferenceFindFirstPic(frame, pics, options);
     if (fast.has_value() != slow.has_value() || (fast && !(*fast == *slow))) std::abort();
     if (engine::FindAllPics(frame, pics, options) != engine::ReferenceFindAllPics(frame, pics, options)) std::abort();
+
+    // The same question again on the frame with some pixels changed: from memory.
+    engine::ProbeMemory memory;
+    auto before = std::make_shared<const engine::Image>(frame);
+    auto first = memory.FindFirstPic(before, pics, options);
+    if (first.has_value() != slow.has_value() || (first && !(*first == *slow))) std::abort();
+    engine::Image changed = frame;
+    for (int n = in.Between(0, 6); n > 0; --n)
+        changed.at(in.Between(0, changed.width - 1), in.Between(0, changed.height - 1)) = in.Color(palette);
+    auto after = std::make_shared<const engine::Image>(std::move(changed));
+    auto again = memory.FindFirstPic(after, pics, options);
+    auto expected = engine::ReferenceFindFirstPic(*after, pics, options);
+    if (again.has_value() != expected.has_value() || (again && !(*again == *expected))) std::abort();
     return 0;
 }

@@ -101,21 +101,37 @@ TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
     EXPECT_LT(found, 2700);
 }
 
-TEST(PicSearchProperty, TwoThreadsAgreeOnALargeFrame) {
+TEST(PicSearchProperty, TwoThreadsAgreeWithTheDefinition) {
+    // The component searches on two threads once a search is large; here the threshold is
+    // lowered so that every search of these frames splits its rows, and the count of
+    // two-thread scans shows that they did.
+    const long long previous = SetThreadThresholdForTests(0);
+    const long long before = TwoThreadScansForTests();
     Scenes scenes(7);
-    for (int round = 0; round < 6; ++round) {
-        Image frame = scenes.Frame(260, 180);
-        PicTemplate pic = scenes.Template(frame);
-        const PicTemplate* pics[] = {&pic};
+    int found = 0, searches = 0;
+    for (int round = 0; round < 40; ++round) {
+        Image frame = scenes.Frame(scenes.Between(60, 140), scenes.Between(20, 70));
+        std::vector<PicTemplate> owned;
+        for (int i = scenes.Between(1, 3); i > 0; --i) owned.push_back(scenes.Template(frame));
+        std::vector<const PicTemplate*> pics;
+        for (const PicTemplate& t : owned) pics.push_back(&t);
         for (int dir = 0; dir < 4; ++dir) {
-            SearchOptions options{.area = {0, 0, 260, 180}, .delta = {20, 20, 20}, .sim = 0.7,
-                                  .dir = ScanDirFrom(dir), .threads = 2};
-            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(ReferenceFindFirstPic(frame, pics, options)))
+            SearchOptions options = scenes.Options(frame);
+            options.dir = ScanDirFrom(dir);
+            options.threads = 2;
+            std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected))
                 << "round " << round << " dir " << dir;
             ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options))
                 << "round " << round << " dir " << dir;
+            found += expected.has_value();
+            ++searches;
         }
     }
+    SetThreadThresholdForTests(previous);
+    EXPECT_GT(TwoThreadScansForTests() - before, searches);  // FindFirstPic and FindAllPics both split
+    EXPECT_GT(found, searches / 10);
+    EXPECT_LT(found, searches * 9 / 10);
 }
 
 TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {

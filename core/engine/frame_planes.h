@@ -1,0 +1,32 @@
+// A frame area split into one byte per channel: red, green and blue planes. One vector of
+// a plane then holds 32 (AVX2) or 16 (SSE2) neighbouring pixels of one channel, so a
+// template pixel is compared with that many positions at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image.h"
+
+namespace engine {
+
+// Bytes every plane row has beyond the area: a vector load that starts at the last
+// position of a row stays inside the row's padding.
+constexpr int kPlanePadding = 64;
+
+struct FramePlanes {
+    Rect area;  // the frame's part the planes hold; plane (0, 0) is its top-left corner
+    int stride = 0;  // bytes from one row to the next, in every plane
+    std::vector<std::uint8_t> bytes;  // red, then green, then blue, each `planeSize` long
+    std::size_t planeSize = 0;
+
+    const std::uint8_t* red() const { return bytes.data(); }
+    const std::uint8_t* green() const { return bytes.data() + planeSize; }
+    const std::uint8_t* blue() const { return bytes.data() + 2 * planeSize; }
+};
+
+// Fills `into` with the area of `frame` (the area must lie inside it), reusing its memory.
+void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& into);
+
+}  // namespace engine

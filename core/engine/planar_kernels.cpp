@@ -1,0 +1,40 @@
+#include "planar_kernels.h"
+
+namespace engine {
+namespace {
+
+std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                          const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive) {
+    if ((alive & 1u) == 0) return 0;
+    int miss = 0;
+    for (int i = 0; i < count; ++i) {
+        const PlanarProbe& p = probes[i];
+        const std::ptrdiff_t o = at + p.offset;
+        const bool inside = r[o] >= p.lo[0] && r[o] <= p.hi[0] && g[o] >= p.lo[1] && g[o] <= p.hi[1] &&
+                            b[o] >= p.lo[2] && b[o] <= p.hi[2];
+        if (!inside && ++miss > maxMiss) return 0;
+    }
+    return 1;
+}
+
+constexpr PlanarKernel kScalar{1, ScalarMatch, "scalar"};
+
+}  // namespace
+
+const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
+
+const PlanarKernel& BestPlanarKernel() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const PlanarKernel kBest = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2")) return PlanarKernel{32, PlanarMatchAvx2, "avx2"};
+        if (__builtin_cpu_supports("sse2")) return PlanarKernel{16, PlanarMatchSse2, "sse2"};
+        return kScalar;
+    }();
+    return kBest;
+#else
+    return kScalar;
+#endif
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The planar kernels of every instruction set against a plain count, lane by lane: random
+// planes with values near the probes' ranges, so that both sides of every bound occur,
+// and allowances from none to more than the probes.
+#include "planar_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+struct Kernel {
+    const char* name;
+    PlanarKernelFn fn;
+    int lanes;
+    bool runs;
+};
+
+std::vector<Kernel> Kernels() {
+    __builtin_cpu_init();
+    return {{"avx2", PlanarMatchAvx2, 32, __builtin_cpu_supports("avx2") != 0},
+            {"sse2", PlanarMatchSse2, 16, __builtin_cpu_supports("sse2") != 0},
+            {"scalar", ScalarPlanarKernel().match, 1, true}};
+}
+
+TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
+    std::mt19937 rng(4242);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    constexpr int kStride = 200, kRows = 12;
+    int checked = 0, matched = 0;
+    for (const Kernel& k : Kernels()) {
+        if (!k.runs) continue;
+        for (int round = 0; round < 400; ++round) {
+            // Planes of a few base values with jitter; probes built around frame values.
+            std::vector<std::uint8_t> planes[3];
+            const int base = between(0, 255);
+            for (auto& p : planes) {
+                p.resize(kStride * kRows);
+                for (auto& v : p) v = static_cast<std::uint8_t>(std::clamp(base + between(-40, 40), 0, 255));
+            }
+            std::vector<PlanarProbe> probes(static_cast<std::size_t>(between(1, 150)));
+            for (auto& q : probes) {
+                q.offset = between(0, kRows - 2) * kStride + between(0, 100);
+                for (int c = 0; c < 3; ++c) {
+                    const int center = planes[c][static_cast<std::size_t>(q.offset + between(0, 40))];
+                    const int d = between(0, 70);
+                    q.lo[c] = static_cast<std::uint8_t>(std::max(0, center - d));
+                    q.hi[c] = static_cast<std::uint8_t>(std::min(255, center + d));
+                }
+            }
+            const int count = static_cast<int>(probes.size());
+            const int maxMiss = between(0, 3) == 0 ? 0 : between(0, count + 2);
+            const std::uint32_t alive = between(0, 4) == 0 ? static_cast<std::uint32_t>(rng()) : ~0u;
+            const std::ptrdiff_t at = between(0, 40);
+            const std::uint32_t got = k.fn(planes[0].data(), planes[1].data(), planes[2].data(), at, probes.data(), count,
+                                           maxMiss, alive);
+            for (int lane = 0; lane < k.lanes; ++lane) {
+                int miss = 0;
+                for (const auto& q : probes) {
+                    const std::size_t o = static_cast<std::size_t>(at + lane + q.offset);
+                    bool inside = true;
+                    for (int c = 0; c < 3; ++c) inside = inside && planes[c][o] >= q.lo[c] && planes[c][o] <= q.hi[c];
+                    miss += !inside;
+                }
+                const bool expected = (alive >> lane & 1u) && miss <= maxMiss;
+                ASSERT_EQ((got >> lane & 1u) != 0, expected)
+                    << k.name << " round " << round << " lane " << lane << " misses " << miss << " of " << count
+                    << ", allowed " << maxMiss;
+                ++checked;
+                matched += expected;
+            }
+            if (k.lanes < 32) {
+                EXPECT_EQ(got >> k.lanes, 0u) << k.name << ": bits past the lanes";
+            }
+        }
+    }
+    // Both outcomes must be common, or the comparison proves little.
+    EXPECT_GT(matched, checked / 10);
+    EXPECT_LT(matched, checked * 9 / 10);
+}
+
+}  // namespace
