@@ -72,6 +72,7 @@ const WindowSpec kMainWindow = {
     // Frameless, no caption, minimisable from the taskbar.
     .style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
     .exStyle = WS_EX_APPWINDOW,
+    .iconResource = IDI_APP,
     .onCreated = OnWindowCreated,
     .onDestroyed = OnMainWindowDestroyed,
     .controls = kControls,

@@ -56,6 +56,15 @@ bool Form::Load(const WindowSpec& spec) {
         wc.lpfnWndProc = WindowProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        if (spec.iconResource) {
+            // Shared icons, owned by the system: nothing to destroy.
+            auto icon = [&](int size) {
+                return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(spec.iconResource), IMAGE_ICON, size,
+                                                     size, LR_SHARED));
+            };
+            wc.hIcon = icon(GetSystemMetrics(SM_CXICON));
+            wc.hIconSm = icon(GetSystemMetrics(SM_CXSMICON));
+        }
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = spec.className;
         if (!RegisterClassExW(&wc)) return false;

@@ -44,6 +44,7 @@ struct WindowSpec {
     const wchar_t* className;
     int width, height;
     DWORD style, exStyle;
+    int iconResource = 0;  // the executable's ICON group for the taskbar and Alt+Tab; 0: none
     void (*onCreated)() = nullptr;
     void (*onDestroyed)() = nullptr;  // closed by any means; the message loop ends after it
     std::span<const ControlSpec> controls;

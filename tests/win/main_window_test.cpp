@@ -63,6 +63,8 @@ TEST_F(MainWindowTest, IsFramelessCentredAndInTheTaskbar) {
     GetClientRect(Main(), &r);
     EXPECT_EQ(r.right, 452);
     EXPECT_EQ(r.bottom, 260);
+    EXPECT_NE(GetClassLongPtrW(Main(), GCLP_HICON), 0) << "the program's icon for the taskbar";
+    EXPECT_NE(GetClassLongPtrW(Main(), GCLP_HICONSM), 0);
 }
 
 struct ExpectedControl {
