@@ -23,6 +23,7 @@ struct PicMatch {
 
 struct RangeImages;
 struct FramePlanes;
+class BoundPlanes;
 
 // Working memory one search leaves for the next: on large frames touching fresh pages
 // costs more than the search itself. It holds no result; each search overwrites it.
@@ -34,10 +35,12 @@ public:
     SearchScratch& operator=(const SearchScratch&) = delete;
     RangeImages& ranges() { return *ranges_; }
     FramePlanes& planes() { return *planes_; }
+    BoundPlanes& bound() { return *bound_; }
 
 private:
     std::unique_ptr<RangeImages> ranges_;
     std::unique_ptr<FramePlanes> planes_;
+    std::unique_ptr<BoundPlanes> bound_;
 };
 
 struct SearchOptions {
