@@ -23,6 +23,7 @@ namespace {
 constexpr long long kDefaultThreadWorthIt = 2'000'000;
 std::atomic<long long> g_threadWorthIt{kDefaultThreadWorthIt};
 std::atomic<long long> g_twoThreadScans{0};
+std::atomic<long long> g_boundRuns{0};
 
 // What every picture of one search shares: the clipped area, its colour sample, the byte
 // planes and, once a picture allows mismatches, the frame's group ranges. Each is made
@@ -244,6 +245,7 @@ private:
         if (plan_.ranges)
             alive &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, first / 2), kernel.lanes / 2, 2);
         if (alive == 0) return 0;
+        g_boundRuns.fetch_add(1, std::memory_order_relaxed);
         const BoundPlanes& b = *plan_.bound;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - plan_.corners.top) / 2 * 2 * b.pairStride() + first;
         return kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
@@ -295,6 +297,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
                     const int at = x0 + run * boundLanes;
                     const std::uint64_t maybe = inside(at, boundLanes) & groups.Filtered(y, at - x0, boundLanes) &
                                                 groups.Paired(y, at - x0, boundLanes);
+                    if (maybe != 0) g_boundRuns.fetch_add(1, std::memory_order_relaxed);
                     boundBits = maybe == 0 ? 0
                                            : BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
                                                                      static_cast<int>(plan.pixelTests.size()),
@@ -465,6 +468,7 @@ SearchScratch::~SearchScratch() = default;
 
 long long SetThreadThresholdForTests(long long work) { return g_threadWorthIt.exchange(work); }
 long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
+long long BoundRunsForTests() { return g_boundRuns.load(); }
 
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options) {

@@ -71,6 +71,8 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
 long long SetThreadThresholdForTests(long long work);
 // How many scans have run on two threads so far.
 long long TwoThreadScansForTests();
+// How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
+long long BoundRunsForTests();
 
 // Every match: picture by picture in list order, each in scan order; a spot already taken
 // by an earlier picture is not reported again.
