@@ -11,7 +11,12 @@ ColorSample::ColorSample(const Image& frame, Rect area) {
         for (int x = area.left + (y / step) % step; x < area.right; x += step) {
             Pixel p = frame.at(x, y);
             ++sum_[static_cast<std::size_t>(Index(Red(p) / 16 + 1, Green(p) / 16 + 1, Blue(p) / 16 + 1))];
+            ++under_[0][static_cast<std::size_t>(Red(p) + 1)];
+            ++under_[1][static_cast<std::size_t>(Green(p) + 1)];
+            ++under_[2][static_cast<std::size_t>(Blue(p) + 1)];
         }
+    for (auto& under : under_)
+        for (std::size_t v = 1; v < under.size(); ++v) under[v] += under[v - 1];
     // A 3-D prefix sum, so that any box of bins sums in eight look-ups.
     for (int axis = 0; axis < 3; ++axis)
         for (int r = 1; r < kSide; ++r)
@@ -19,6 +24,15 @@ ColorSample::ColorSample(const Image& frame, Rect area) {
                 for (int b = 1; b < kSide; ++b)
                     sum_[static_cast<std::size_t>(Index(r, g, b))] +=
                         sum_[static_cast<std::size_t>(Index(r - (axis == 0), g - (axis == 1), b - (axis == 2)))];
+}
+
+int ColorSample::Above(int channel, int value) const {
+    const auto& under = under_[static_cast<std::size_t>(channel)];
+    return under[256] - under[static_cast<std::size_t>(std::clamp(value + 1, 0, 256))];
+}
+
+int ColorSample::Below(int channel, int value) const {
+    return under_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(std::clamp(value, 0, 256))];
 }
 
 int ColorSample::CountIn(const int lo[3], const int hi[3]) const {

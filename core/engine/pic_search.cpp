@@ -7,9 +7,11 @@
 #include <thread>
 #include <utility>
 
+#include "bound_kernels.h"
 #include "color_sample.h"
 #include "frame_planes.h"
 #include "match_kernels.h"
+#include "mismatch_bound.h"
 #include "planar_kernels.h"
 #include "probe_order.h"
 #include "range_filter.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr long long kDefaultThreadWorthIt = 2'000'000;
 std::atomic<long long> g_threadWorthIt{kDefaultThreadWorthIt};
 std::atomic<long long> g_twoThreadScans{0};
+std::atomic<long long> g_boundRuns{0};
 
 // What every picture of one search shares: the clipped area, its colour sample, the byte
 // planes and, once a picture allows mismatches, the frame's group ranges. Each is made
@@ -49,6 +52,13 @@ public:
         }
         return scratch_->planes();
     }
+    BoundPlanes& bound() {
+        if (!boundReset_) {
+            scratch_->bound().Reset(planes());
+            boundReset_ = true;
+        }
+        return scratch_->bound();
+    }
 
 private:
     const Image& image_;
@@ -58,6 +68,7 @@ private:
     SearchScratch* scratch_;
     bool rangesBuilt_ = false;
     bool planesBuilt_ = false;
+    bool boundReset_ = false;
 };
 
 struct Plan {
@@ -73,11 +84,37 @@ struct Plan {
     // With blocks: groups of positions are filtered first.
     const RangeImages* ranges = nullptr;
     std::vector<RangeBlock> blocks;
+    // With bound tests: 2 x 2 groups of positions, then single positions, are given up
+    // once more tests hold than mismatches are allowed; the rest are counted exactly.
+    const BoundPlanes* bound = nullptr;
+    std::vector<BoundProbe> pairTests, pixelTests;
     int probeCount() const { return planes ? static_cast<int>(planar.size()) : static_cast<int>(packed.size()); }
 };
 
 std::uint8_t Low(int v, int d) { return static_cast<std::uint8_t>(std::max(0, v - d)); }
 std::uint8_t High(int v, int d) { return static_cast<std::uint8_t>(std::min(255, v + d)); }
+
+// The group filter is kept beside the bound tests when it gives up at least this fraction of
+// the groups sampled; below that its cost exceeds what it saves them (measured on photographs,
+// a wallpaper and a textured map).
+constexpr double kBlocksBesideBounds = 0.4;
+
+void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& plan) {
+    const std::vector<BoundTest> tests = ChooseBoundTests(pic, frame.sample(), delta);
+    // Fewer tests than the allowance could never give a position up.
+    if (static_cast<int>(tests.size()) <= plan.maxMiss) return;
+    BoundPlanes& planes = frame.bound();
+    for (const BoundTest& t : tests) {
+        planes.Need(t.channel, t.side);
+        const std::uint32_t constant4 = static_cast<std::uint8_t>(t.constant) * 0x01010101u;
+        plan.pixelTests.push_back(
+            {static_cast<std::int32_t>(planes.pixelPlane(t.channel, t.side) + t.dy * planes.stride() + t.dx), constant4});
+        plan.pairTests.push_back({static_cast<std::int32_t>(planes.pairPlane(t.channel, t.side) + t.dy * planes.pairStride() +
+                                                            (t.dx & 1) * planes.pairHalf() + t.dx / 2),
+                                  constant4});
+    }
+    plan.bound = &planes;
+}
 
 std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchOptions& options) {
     const Rect area = frame.area();
@@ -105,25 +142,76 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     } else {
         plan.packed = OrderProbes(pic, frame.image().width, frame.sample(), options.delta);
     }
+    if (plan.planes && plan.maxMiss > 0) AddBoundTests(frame, pic, options.delta, plan);
     // Exact searches reject a position at its first mismatch; the filter pays off only
-    // where many mismatches are allowed.
+    // where many mismatches are allowed, and beside the bound tests only where it gives
+    // up many positions.
     if (plan.maxMiss > 0 && im.width >= kRangeBlock && im.height >= kRangeBlock) {
         plan.ranges = &frame.ranges();
-        plan.blocks = MakeRangeBlocks(pic, *plan.ranges, frame.sample(), options.delta);
+        plan.blocks = MakeRangeBlocks(pic, *plan.ranges, frame.sample(), options.delta, plan.maxMiss,
+                                      plan.bound ? kBlocksBesideBounds : 0.0);
+        if (plan.blocks.empty()) plan.ranges = nullptr;
     }
     return plan;
 }
 
-// The corners of one row that may still match after the group filter, as bits per group
-// of kGroup positions; kept for the rows of one band of kGroup rows.
+// Each of the low `bits` bits of `in` becomes `times` neighbouring bits: one bit per group
+// of positions becomes one per position (at most 64).
+std::uint64_t Spread(std::uint64_t in, int bits, int times) {
+    std::uint64_t out = 0;
+    const std::uint64_t one = (std::uint64_t{1} << times) - 1;
+    for (int g = 0; g < bits; ++g)
+        if (in & (std::uint64_t{1} << g)) out |= one << (g * times);
+    return out;
+}
+
+// The low n bits set (n up to 64).
+std::uint64_t LowBits(int n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// Which corners of a row may still match after the filters, as bits, each filter's answer
+// kept for the band of rows it covers: the group filter per group of kGroup positions, for
+// a band of kGroup rows; with bound tests, the 2 x 2 groups per band of two rows, worked
+// out a run of groups at a time when a row first asks for them.
 class GroupBits {
 public:
     explicit GroupBits(const Plan& plan) : plan_(plan) {
         if (plan.ranges) bits_.resize(static_cast<std::size_t>(Groups() + 31) / 32);
+        if (plan.bound) {
+            const int runs = (Pairs() + BestBoundKernel().lanes - 1) / BestBoundKernel().lanes;
+            pairBits_.resize(static_cast<std::size_t>(runs));
+            pairDone_.resize(static_cast<std::size_t>(runs));
+        }
     }
+    // Bit j: corner `first` + j of row y (counted from the corners' left edge) passes the
+    // group filter; n corners (up to 64), `first` a multiple of kGroup unless n is 1.
+    std::uint64_t Filtered(int y, int first, int n) {
+        if (!plan_.ranges) return LowBits(n);
+        const std::uint32_t groups = For(y, first / kGroup);
+        return n == 1 ? groups & 1u : Spread(groups, (n + kGroup - 1) / kGroup, kGroup) & LowBits(n);
+    }
+    // Bit j: corner `first` + j of row y lies in a 2 x 2 group that may still match; n
+    // corners (up to 64), `first` a multiple of n, n even unless it is 1.
+    std::uint64_t Paired(int y, int first, int n) {
+        const int pairBand = (y - plan_.corners.top) / 2;
+        if (pairBand != pairBand_) {
+            pairBand_ = pairBand;
+            std::fill(pairDone_.begin(), pairDone_.end(), false);
+        }
+        const int group = first / 2, runLanes = BestBoundKernel().lanes;
+        const int run = group / runLanes;
+        if (!pairDone_[static_cast<std::size_t>(run)]) {
+            pairBits_[static_cast<std::size_t>(run)] = PairRun(y, run);
+            pairDone_[static_cast<std::size_t>(run)] = true;
+        }
+        const std::uint64_t bits = pairBits_[static_cast<std::size_t>(run)] >> (group % runLanes);
+        return n == 1 ? bits & 1u : Spread(bits, n / 2, 2);
+    }
+
+private:
+    int Groups() const { return (plan_.corners.width() + kGroup - 1) / kGroup; }
+    int Pairs() const { return (plan_.corners.width() + 1) / 2; }
     // Bit j: group `first` + j of the row band holding y (up to 32 groups).
     std::uint32_t For(int y, int first) {
-        if (!plan_.ranges) return ~0u;
         const int band = (y - plan_.corners.top) / kGroup;
         if (band != band_) Fill(band);
         const int word = first / 32, shift = first % 32;
@@ -132,9 +220,6 @@ public:
             pair |= static_cast<std::uint64_t>(bits_[static_cast<std::size_t>(word + 1)]) << 32;
         return static_cast<std::uint32_t>(pair >> shift);
     }
-
-private:
-    int Groups() const { return (plan_.corners.width() + kGroup - 1) / kGroup; }
     void Fill(int band) {
         band_ = band;
         std::fill(bits_.begin(), bits_.end(), 0u);
@@ -150,18 +235,29 @@ private:
             }
         }
     }
+    // The 2 x 2 groups of run `run` of the band holding y that survive the bound tests.
+    std::uint64_t PairRun(int y, int run) {
+        const BoundKernel& kernel = BestBoundKernel();
+        const int first = run * kernel.lanes;
+        const int count = std::min(kernel.lanes, Pairs() - first);
+        std::uint64_t alive = LowBits(count);
+        // A 2 x 2 group lies in one group of the filter before: one bit there is two here.
+        if (plan_.ranges)
+            alive &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, first / 2), kernel.lanes / 2, 2);
+        if (alive == 0) return 0;
+        g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+        const BoundPlanes& b = *plan_.bound;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - plan_.corners.top) / 2 * 2 * b.pairStride() + first;
+        return kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
+                            alive);
+    }
     const Plan& plan_;
     std::vector<std::uint32_t> bits_;
     int band_ = -1;
+    std::vector<std::uint64_t> pairBits_;
+    std::vector<bool> pairDone_;
+    int pairBand_ = -1;
 };
-
-// Each bit of `groups` stands for kGroup neighbouring positions.
-std::uint32_t SpreadGroups(std::uint32_t groups, int lanes) {
-    std::uint32_t out = 0;
-    for (int g = 0; g * kGroup < lanes; ++g)
-        if (groups & (1u << g)) out |= 0xFu << (g * kGroup);
-    return out;
-}
 
 // Calls emit(x) for the matching corners xa <= x < xb of row y in the row's scan direction
 // until emit returns true; returns whether it did.
@@ -170,22 +266,44 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
     const int x0 = plan.corners.left;
     const bool left = ColumnsLeft(plan.dir);
     if (xa >= xb) return false;
+    // Bit j: corner x + j lies in [xa, xb); n corners.
+    auto inside = [&](int x, int n) {
+        const std::uint64_t upTo = LowBits(std::clamp(xb - x, 0, 64));
+        const std::uint64_t from = ~LowBits(std::clamp(xa - x, 0, 64));
+        return upTo & from & LowBits(n);
+    };
     if (plan.planes) {
         const PlanarKernel& kernel = BestPlanarKernel();
         const int lanes = kernel.lanes;
         const FramePlanes& p = *plan.planes;
         const std::ptrdiff_t rowAt = static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left;
+        // The bound tests run on runs of boundLanes corners (a whole number of spans);
+        // their answer serves each span of the run.
+        const int boundLanes = BestBoundKernel().lanes;
+        const std::ptrdiff_t boundAt =
+            plan.bound ? static_cast<std::ptrdiff_t>(y - p.area.top) * plan.bound->stride() - p.area.left : 0;
+        int boundRun = -1;
+        std::uint64_t boundBits = 0;
         // Spans start at multiples of `lanes` from the left edge, so that they hold whole groups.
         const int firstSpan = (xa - x0) / lanes, endSpan = (xb - x0 + lanes - 1) / lanes;
         for (int i = firstSpan; i < endSpan; ++i) {
             const int s = left ? endSpan - 1 - (i - firstSpan) : i;
             const int x = x0 + s * lanes;
-            const std::uint32_t upTo = xb - x >= 32 ? ~0u : (1u << (xb - x)) - 1;
-            const std::uint32_t from = xa <= x ? ~0u : ~((1u << (xa - x)) - 1);
-            std::uint32_t alive = upTo & from;
-            if (plan.ranges) {
-                const std::uint32_t bits = groups.For(y, (x - x0) / kGroup);
-                alive &= lanes == 1 ? (bits & 1u) : SpreadGroups(bits, lanes);
+            auto alive = static_cast<std::uint32_t>(inside(x, lanes) & groups.Filtered(y, x - x0, lanes));
+            if (alive != 0 && plan.bound) {
+                const int run = (x - x0) / boundLanes;
+                if (run != boundRun) {
+                    boundRun = run;
+                    const int at = x0 + run * boundLanes;
+                    const std::uint64_t maybe = inside(at, boundLanes) & groups.Filtered(y, at - x0, boundLanes) &
+                                                groups.Paired(y, at - x0, boundLanes);
+                    if (maybe != 0) g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+                    boundBits = maybe == 0 ? 0
+                                           : BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
+                                                                     static_cast<int>(plan.pixelTests.size()),
+                                                                     plan.maxMiss, maybe);
+                }
+                alive &= static_cast<std::uint32_t>(boundBits >> (x - x0 - run * boundLanes));
             }
             if (alive == 0) continue;
             std::uint32_t found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, plan.planar.data(),
@@ -203,7 +321,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
     const int count = static_cast<int>(plan.packed.size());
     for (int i = 0; i < xb - xa; ++i) {
         const int x = left ? xb - 1 - i : xa + i;
-        if (plan.ranges && (groups.For(y, (x - x0) / kGroup) & 1u) == 0) continue;
+        if (groups.Filtered(y, x - x0, 1) == 0) continue;
         if (ScalarKernel().block(row + x, plan.packed.data(), count, plan.maxMiss, plan.delta) && emit(x)) return true;
     }
     return false;
@@ -342,11 +460,15 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
     return std::nullopt;
 }
 
-SearchScratch::SearchScratch() : ranges_(std::make_unique<RangeImages>()), planes_(std::make_unique<FramePlanes>()) {}
+SearchScratch::SearchScratch()
+    : ranges_(std::make_unique<RangeImages>()),
+      planes_(std::make_unique<FramePlanes>()),
+      bound_(std::make_unique<BoundPlanes>()) {}
 SearchScratch::~SearchScratch() = default;
 
 long long SetThreadThresholdForTests(long long work) { return g_threadWorthIt.exchange(work); }
 long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
+long long BoundRunsForTests() { return g_boundRuns.load(); }
 
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options) {

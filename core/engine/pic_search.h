@@ -23,6 +23,7 @@ struct PicMatch {
 
 struct RangeImages;
 struct FramePlanes;
+class BoundPlanes;
 
 // Working memory one search leaves for the next: on large frames touching fresh pages
 // costs more than the search itself. It holds no result; each search overwrites it.
@@ -34,10 +35,12 @@ public:
     SearchScratch& operator=(const SearchScratch&) = delete;
     RangeImages& ranges() { return *ranges_; }
     FramePlanes& planes() { return *planes_; }
+    BoundPlanes& bound() { return *bound_; }
 
 private:
     std::unique_ptr<RangeImages> ranges_;
     std::unique_ptr<FramePlanes> planes_;
+    std::unique_ptr<BoundPlanes> bound_;
 };
 
 struct SearchOptions {
@@ -68,6 +71,8 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
 long long SetThreadThresholdForTests(long long work);
 // How many scans have run on two threads so far.
 long long TwoThreadScansForTests();
+// How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
+long long BoundRunsForTests();
 
 // Every match: picture by picture in list order, each in scan order; a spot already taken
 // by an earlier picture is not reported again.

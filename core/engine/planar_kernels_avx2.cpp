@@ -1,7 +1,9 @@
-// The planar kernels for AVX2: 32 positions a call. This file alone is compiled with
-// -mavx2; the dispatch in planar_kernels.cpp calls it only where the processor has AVX2.
+// The planar kernels for AVX2: 32 positions a call, and the bound kernels (bound_kernels.h),
+// 64. This file alone is compiled with -mavx2; the dispatch in planar_kernels.cpp and
+// bound_kernels.cpp calls it only where the processor has AVX2.
 #include <immintrin.h>
 
+#include "bound_kernels.h"
 #include "planar_kernels.h"
 
 namespace {
@@ -42,7 +44,11 @@ inline void TallyStore(Tally t, std::uint16_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), t.high);
 }
 
+inline Vec GreaterThan(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
+inline Vec Repeat4(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+
 #include "planar_kernels_simd.h"
+#include "bound_kernels_simd.h"
 
 }  // namespace
 
@@ -51,6 +57,11 @@ namespace engine {
 std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                               const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive) {
     return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
+}
+
+std::uint64_t BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                             int maxMiss, std::uint64_t alive) {
+    return BoundCountBody(base, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine

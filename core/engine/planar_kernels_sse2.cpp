@@ -1,7 +1,9 @@
-// The planar kernels for SSE2: 16 positions a call. Compiled with -msse2 (the 32-bit
-// build's default has none); the dispatch calls it only where the processor has SSE2.
+// The planar kernels for SSE2: 16 positions a call, and the bound kernels, 32. Compiled
+// with -msse2 (the 32-bit build's default has none); the dispatch calls it only where the
+// processor has SSE2.
 #include <emmintrin.h>
 
+#include "bound_kernels.h"
 #include "planar_kernels.h"
 
 namespace {
@@ -38,7 +40,11 @@ inline void TallyStore(Tally t, std::uint16_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), t.high);
 }
 
+inline Vec GreaterThan(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
+inline Vec Repeat4(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+
 #include "planar_kernels_simd.h"
+#include "bound_kernels_simd.h"
 
 }  // namespace
 
@@ -47,6 +53,11 @@ namespace engine {
 std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                               const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive) {
     return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
+}
+
+std::uint64_t BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                             int maxMiss, std::uint64_t alive) {
+    return BoundCountBody(base, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "probe_order.h"
 
-#include "color_sample.h"
-
 #include <algorithm>
 #include <numeric>
+
+#include "band_sort.h"
+#include "color_sample.h"
 
 namespace engine {
 
@@ -35,11 +36,7 @@ std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const Col
         int band = static_cast<int>(static_cast<long long>(near[static_cast<std::size_t>(k)]) * (kBands - 1) / maxNear);
         banded.push_back({band, Probe{static_cast<std::ptrdiff_t>(y) * frameWidth + x, im.at(x, y)}});
     }
-    std::stable_sort(banded.begin(), banded.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Probe> probes;
-    probes.reserve(banded.size());
-    for (const auto& [band, probe] : banded) probes.push_back(probe);
-    return probes;
+    return SortByBand(banded, kBands);
 }
 
 }  // namespace engine

@@ -51,18 +51,19 @@ void MinMax4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pix
     MinMax4Scalar(a, b, c, d, lo, hi, n);
 }
 
-// Per channel: non-zero when the frame window [fmin, fmax] lies wholly above or below
-// the block's range [b.lo, b.hi].
+// Whether the frame window of entry `at` lies wholly above or below the block's range in
+// some channel: then every pixel of the block is a certain mismatch.
+bool Apart(const RangeImages& r, std::ptrdiff_t at, const RangeBlock& b) {
+    const Pixel fmin = r.lo[static_cast<std::size_t>(at + b.offset)];
+    const Pixel fmax = r.hi[static_cast<std::size_t>(at + b.offset)];
+    return Red(fmin) > Red(b.hi) || Green(fmin) > Green(b.hi) || Blue(fmin) > Blue(b.hi) || Red(fmax) < Red(b.lo) ||
+           Green(fmax) < Green(b.lo) || Blue(fmax) < Blue(b.lo);
+}
+
 unsigned ScalarFilter(const RangeImages& r, std::ptrdiff_t first, const RangeBlock* blocks, int count, int maxMiss) {
     int miss = 0;
-    for (int i = 0; i < count && miss <= maxMiss; ++i) {
-        const RangeBlock& b = blocks[i];
-        const Pixel fmin = r.lo[static_cast<std::size_t>(first + b.offset)];
-        const Pixel fmax = r.hi[static_cast<std::size_t>(first + b.offset)];
-        if (Red(fmin) > Red(b.hi) || Green(fmin) > Green(b.hi) || Blue(fmin) > Blue(b.hi) || Red(fmax) < Red(b.lo) ||
-            Green(fmax) < Green(b.lo) || Blue(fmax) < Blue(b.lo))
-            miss += b.count;
-    }
+    for (int i = 0; i < count && miss <= maxMiss; ++i)
+        if (Apart(r, first, blocks[i])) miss += blocks[i].count;
     return miss <= maxMiss ? 1u : 0u;
 }
 
@@ -173,7 +174,8 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
 }
 
 std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
-                                        Tolerance delta) {
+                                        Tolerance delta, int maxMiss, double worthIt) {
+    constexpr int kBlockSamples = 64;
     const Image& im = pic.image;
     const int d[3] = {delta.r, delta.g, delta.b};
     std::vector<std::pair<int, RangeBlock>> ranked;
@@ -208,9 +210,37 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
             ranked.push_back({sample.CountIn(wideLo, wideHi) * 16 / count, b});
         }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Then by how many pixels each block proved wrong at groups of this frame picked
+    // evenly at random: blocks that proved nothing there cost every group that passes
+    // the filter their comparison and are left out (fewer blocks only weaken the filter).
+    // Where the filter gave up too few of those groups, it costs more than it saves.
+    const int groupsWide = (ranges.area.width() - im.width + 1 + kGroup - 1) / kGroup;
+    const int rows = ranges.area.height() - im.height + 1;
+    std::vector<std::pair<int, RangeBlock>> proved;
+    proved.reserve(ranked.size());
+    for (const auto& [rank, b] : ranked) proved.push_back({0, b});
+    std::uint32_t seed = 0x9E3779B9u;
+    int rejected = 0;
+    for (int s = 0; s < kBlockSamples && groupsWide > 0 && rows > 0; ++s) {
+        seed = seed * 1664525u + 1013904223u;
+        const int k = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(groupsWide));
+        seed = seed * 1664525u + 1013904223u;
+        const int y = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(rows));
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * ranges.width + k;
+        int sum = 0;
+        for (auto& [pixels, b] : proved)
+            if (Apart(ranges, at, b)) {
+                pixels += b.count;
+                sum += b.count;
+            }
+        rejected += sum > maxMiss;
+    }
+    if (rejected < worthIt * kBlockSamples) return {};
+    std::stable_sort(proved.begin(), proved.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<RangeBlock> blocks;
-    blocks.reserve(ranked.size());
-    for (const auto& [rank, b] : ranked) blocks.push_back(b);
+    blocks.reserve(proved.size());
+    for (const auto& [pixels, b] : proved)
+        if (pixels > 0) blocks.push_back(b);
     return blocks;
 }
 

@@ -49,9 +49,11 @@ struct RangeBlock {
     int count = 0;
 };
 
-// The template's full blocks, those most likely to be certain mismatches first.
+// The template's full blocks that proved certain mismatches at sampled groups of the
+// frame, those most often so first; none when the filter would give up fewer than the
+// fraction `worthIt` of the sampled groups (with `maxMiss` mismatches allowed).
 std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
-                                        Tolerance delta);
+                                        Tolerance delta, int maxMiss, double worthIt);
 
 // Bit i set: group `first` + i may still match, i.e. its certain mismatches do not
 // exceed maxMiss. Covers `lanes` groups (RangeFilter().lanes).

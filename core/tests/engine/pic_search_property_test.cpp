@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "reference_search.h"
@@ -167,6 +168,114 @@ TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {
     }
     EXPECT_GT(found, 300);
     EXPECT_LT(found, 1400);
+}
+
+// A textured screen: a base colour with slow waves, noise and a few dark strokes, as
+// game maps and photographs have; most positions differ from a cut-out in about half of
+// its pixels, so the bound tests and the group filter do the work.
+Image Textured(Scenes& scenes, int w, int h) {
+    Image im(w, h);
+    const int base[3] = {scenes.Between(50, 200), scenes.Between(50, 200), scenes.Between(50, 200)};
+    const int wave = scenes.Between(7, 40);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int v[3];
+            for (int c = 0; c < 3; ++c)
+                v[c] = std::clamp(base[c] + ((x * (c + 2) + y * (4 - c)) % wave) - wave / 2 + scenes.Between(-20, 20), 0, 255);
+            im.at(x, y) = MakePixel(v[0], v[1], v[2]);
+        }
+    for (int n = scenes.Between(0, 6); n > 0; --n) {
+        const int x = scenes.Between(0, w - 1), y = scenes.Between(0, h - 1), len = scenes.Between(3, 20);
+        for (int i = 0; i < len && x + i < w; ++i) im.at(x + i, std::min(h - 1, y + i / 3)) = 0x201810;
+    }
+    return im;
+}
+
+TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
+    // Frames large enough for the bound tests on 2 x 2 groups and single positions and the
+    // sampled group filter; cut-outs with noise (present) or from another texture
+    // (absent), similarity from 0.6 to 0.98, one and two threads.
+    Scenes scenes(4321);
+    const long long runsBefore = BoundRunsForTests();
+    const long long previous = SetThreadThresholdForTests(0);
+    int found = 0, searches = 0;
+    for (int round = 0; round < 50; ++round) {
+        Image frame = Textured(scenes, scenes.Between(40, 110), scenes.Between(24, 70));
+        Image other = Textured(scenes, frame.width, frame.height);
+        const int w = scenes.Between(4, 22), h = scenes.Between(4, 18);
+        const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
+        Image cut = Crop(scenes.Between(0, 3) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
+        for (Pixel& p : cut.pixels)
+            if (scenes.Between(0, 9) == 0) p ^= 0x404040;
+        PicTemplate pic = PrepareTemplate(std::move(cut));
+        const PicTemplate* pics[] = {&pic};
+        for (double sim : {0.6, 0.8, 0.9, 0.98}) {
+            SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {0x20, 0x30, 0x40}, .sim = sim,
+                                  .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
+            std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected))
+                << "round " << round << " sim " << sim;
+            ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options))
+                << "round " << round << " sim " << sim;
+            found += expected.has_value();
+            ++searches;
+        }
+    }
+    SetThreadThresholdForTests(previous);
+    EXPECT_GT(BoundRunsForTests() - runsBefore, 1000);
+    EXPECT_GT(found, searches / 10);
+    EXPECT_LT(found, searches * 9 / 10);
+}
+
+TEST(PicSearchProperty, OneChannelMismatchesRightAtTheAllowedCount) {
+    // Exact cut-outs of a texture with k pixels pushed beyond the tolerance in one channel
+    // (up or down), searched with a similarity that allows exactly k mismatches, one fewer
+    // or one more: the bound tests count one channel per pixel and must neither count a
+    // pixel twice nor miss the allowance by one.
+    Scenes scenes(2718);
+    const Tolerance delta{0x20, 0x30, 0x40};
+    const int d[3] = {delta.r, delta.g, delta.b};
+    int atItsPlace = 0, exactRounds = 0;
+    for (int round = 0; round < 400; ++round) {
+        Image frame = Textured(scenes, scenes.Between(24, 60), scenes.Between(16, 40));
+        const int w = scenes.Between(6, 20), h = scenes.Between(6, 16);
+        const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
+        Image cut = Crop(frame, {x0, y0, x0 + w, y0 + h});
+        int wrong = 0;
+        for (int n = scenes.Between(1, w * h / 3); n > 0; --n) {
+            const int x = scenes.Between(0, w - 1), y = scenes.Between(0, h - 1);
+            const Pixel f = frame.at(x0 + x, y0 + y);
+            if (cut.at(x, y) != f) continue;  // already changed
+            const int c = scenes.Between(0, 2);
+            int v[3] = {Red(f), Green(f), Blue(f)};
+            const int up = v[c] + d[c] + 1 + scenes.Between(0, 30), down = v[c] - d[c] - 1 - scenes.Between(0, 30);
+            if (up <= 255 && (down < 0 || scenes.Between(0, 1) == 0))
+                v[c] = up;
+            else if (down >= 0)
+                v[c] = down;
+            else
+                continue;
+            cut.at(x, y) = MakePixel(v[0], v[1], v[2]);
+            ++wrong;
+        }
+        PicTemplate pic = PrepareTemplate(std::move(cut));
+        if (pic.opaque != w * h) continue;  // a recoloured corner made a colour transparent
+        const PicTemplate* pics[] = {&pic};
+        const int n = pic.opaque, allowed = wrong + scenes.Between(-1, 1);
+        SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = delta,
+                              .sim = (n - allowed) / static_cast<double>(n), .dir = ScanDirFrom(scenes.Between(0, 3))};
+        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+        ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected)) << "round " << round;
+        const std::vector<PicMatch> all = ReferenceFindAllPics(frame, pics, options);
+        ASSERT_EQ(FindAllPics(frame, pics, options), all) << "round " << round;
+        if (allowed == wrong && RequiredMatches(n, options.sim) == n - wrong) {
+            ++exactRounds;
+            atItsPlace += std::find(all.begin(), all.end(), PicMatch{0, x0, y0}) != all.end();
+        }
+    }
+    // The cut-out's own place has exactly the allowed mismatches: it must be a match.
+    EXPECT_GT(exactRounds, 60);
+    EXPECT_EQ(atItsPlace, exactRounds);
 }
 
 TEST(PicSearch, TransparentCornersIgnoreThatColour) {

@@ -1,7 +1,9 @@
-// The planar kernels of every instruction set against a plain count, lane by lane: random
-// planes with values near the probes' ranges, so that both sides of every bound occur,
-// and allowances from none to more than the probes.
+// The planar kernels and the bound kernels of every instruction set against a plain
+// count, lane by lane: random planes with values near the probes' ranges, so that both
+// sides of every bound occur, and allowances from none to more than the probes.
 #include "planar_kernels.h"
+
+#include "bound_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,74 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     // Both outcomes must be common, or the comparison proves little.
     EXPECT_GT(matched, checked / 10);
     EXPECT_LT(matched, checked * 9 / 10);
+}
+
+struct Counter {
+    const char* name;
+    BoundKernelFn fn;
+    int lanes;
+    bool runs;
+};
+
+std::vector<Counter> Counters() {
+    __builtin_cpu_init();
+    return {{"avx2", BoundCountAvx2, 64, __builtin_cpu_supports("avx2") != 0},
+            {"sse2", BoundCountSse2, 32, __builtin_cpu_supports("sse2") != 0},
+            {"scalar", ScalarBoundKernel().count, 1, true}};
+}
+
+TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
+    std::mt19937 rng(777);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    constexpr int kStride = 300, kRows = 10;
+    int checked = 0, passed = 0, oneSideOnly = 0;
+    for (const Counter& k : Counters()) {
+        if (!k.runs) continue;
+        for (int round = 0; round < 400; ++round) {
+            std::vector<std::int8_t> plane(kStride * kRows);
+            const int base = between(-128, 127);
+            for (auto& v : plane) v = static_cast<std::int8_t>(std::clamp(base + between(-30, 30), -128, 127));
+            // Enough tests for several chunks of 64 on some rounds, constants around the
+            // plane's values so that about half of them hold.
+            std::vector<BoundProbe> probes(static_cast<std::size_t>(between(1, between(0, 3) == 0 ? 400 : 90)));
+            for (auto& q : probes) {
+                q.offset = between(0, kRows - 2) * kStride + between(0, 150);
+                const int c = std::clamp(base + between(-30, 30), -128, 127);
+                q.constant4 = static_cast<std::uint8_t>(c) * 0x01010101u;
+            }
+            const int count = static_cast<int>(probes.size());
+            const int maxMiss = between(0, 3) == 0 ? between(0, 3) : between(0, count + 2);
+            // The kernels work on two vectors side by side; either may have no lane alive.
+            const std::uint64_t firstVector = (std::uint64_t{1} << (k.lanes / 2)) - 1;
+            std::uint64_t alive = (static_cast<std::uint64_t>(rng()) << 32) | rng();
+            switch (between(0, 3)) {
+                case 0: alive = ~std::uint64_t{0}; break;
+                case 1: alive &= firstVector; break;
+                case 2: alive &= ~firstVector; break;
+                default: break;
+            }
+            oneSideOnly += k.lanes > 1 && ((alive & firstVector) == 0 || (alive & ~firstVector) == 0);
+            const std::ptrdiff_t at = between(0, 40);
+            const std::uint64_t got = k.fn(plane.data(), at, probes.data(), count, maxMiss, alive);
+            for (int lane = 0; lane < k.lanes; ++lane) {
+                int held = 0;
+                for (const auto& q : probes)
+                    held += plane[static_cast<std::size_t>(at + lane + q.offset)] > static_cast<std::int8_t>(q.constant4);
+                const bool expected = (alive >> lane & 1u) && held <= maxMiss;
+                ASSERT_EQ((got >> lane & 1u) != 0, expected) << k.name << " round " << round << " lane " << lane
+                                                             << " held " << held << " of " << count << ", allowed "
+                                                             << maxMiss;
+                ++checked;
+                passed += expected;
+            }
+            if (k.lanes < 64) {
+                EXPECT_EQ(got >> k.lanes, 0u) << k.name << ": bits past the lanes";
+            }
+        }
+    }
+    EXPECT_GT(passed, checked / 10);
+    EXPECT_LT(passed, checked * 9 / 10);
+    EXPECT_GT(oneSideOnly, 50);
 }
 
 }  // namespace

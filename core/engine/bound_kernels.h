@@ -1,0 +1,38 @@
+// The counting of mismatch_bound.h's tests: one call counts, for a run of neighbouring
+// positions (or 2 x 2 groups on the pair planes), how many tests hold, 64 (AVX2), 32 (SSE2)
+// or 1 (plain C++) at a time, and gives up on a lane as soon as more hold than allowed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+// One test: the plane byte at `offset` from the lane's own place must be greater than the
+// constant, held four times over so that a vector can be filled from it in one load.
+struct BoundProbe {
+    std::int32_t offset = 0;
+    std::uint32_t constant4 = 0;
+};
+
+// Bit i set when lane i is set in `alive` and at most `maxMiss` of the tests hold at byte
+// `at` + i of `base` (signed bytes). `maxMiss` is below 32767.
+using BoundKernelFn = std::uint64_t (*)(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                                        int maxMiss, std::uint64_t alive);
+
+struct BoundKernel {
+    int lanes = 1;
+    BoundKernelFn count = nullptr;
+};
+
+// The widest kernel this processor runs (the same instruction set as BestPlanarKernel),
+// and the plain one.
+const BoundKernel& BestBoundKernel();
+const BoundKernel& ScalarBoundKernel();
+
+std::uint64_t BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                             int maxMiss, std::uint64_t alive);
+std::uint64_t BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                             int maxMiss, std::uint64_t alive);
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "mismatch_bound.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "band_sort.h"
+#include "match_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TM_X86 1
+#endif
+
+namespace engine {
+
+std::vector<BoundTest> ChooseBoundTests(const PicTemplate& pic, const ColorSample& sample, Tolerance delta) {
+    const Image& im = pic.image;
+    const int count = im.width * im.height;
+    const int d[3] = {delta.r, delta.g, delta.b};
+    // Visit the template in a scattered order, so that among tests that hold equally
+    // often, neighbours (which tend to agree) do not follow each other.
+    int stride = 7919;
+    while (count > 1 && std::gcd(stride, count) != 1) stride += 2;
+    std::vector<std::pair<int, BoundTest>> ranked;
+    ranked.reserve(static_cast<std::size_t>(pic.opaque) * 2);
+    int mostHeld = 1;
+    for (int i = 0, k = 0; i < count; ++i, k = static_cast<int>((k + static_cast<long long>(stride)) % count)) {
+        const int x = k % im.width, y = k / im.width;
+        if (!pic.counts(x, y)) continue;
+        const Pixel p = im.at(x, y);
+        const int v[3] = {Red(p), Green(p), Blue(p)};
+        int best = 0, bestHeld = -1, above[3], below[3];
+        for (int c = 0; c < 3; ++c) {
+            above[c] = v[c] + d[c] < 255 ? sample.Above(c, v[c] + d[c]) : 0;
+            below[c] = v[c] - d[c] > 0 ? sample.Below(c, v[c] - d[c]) : 0;
+            if (above[c] + below[c] > bestHeld) {
+                best = c;
+                bestHeld = above[c] + below[c];
+            }
+        }
+        BoundTest t{x, y, best, BoundSide::kAbove, 0};
+        if (above[best] > 0) {
+            // f > v + d, as signed bytes with the top bit flipped.
+            t.constant = static_cast<std::int8_t>((v[best] + d[best]) ^ 0x80);
+            ranked.push_back({above[best], t});
+            mostHeld = std::max(mostHeld, above[best]);
+        }
+        if (below[best] > 0) {
+            // f < v - d, that is 255 - f > 255 - (v - d).
+            t.side = BoundSide::kBelow;
+            t.constant = static_cast<std::int8_t>((255 - (v[best] - d[best])) ^ 0x80);
+            ranked.push_back({below[best], t});
+            mostHeld = std::max(mostHeld, below[best]);
+        }
+    }
+    // Most often held first, in 1024 bands.
+    constexpr int kBands = 1024;
+    for (auto& [held, t] : ranked)
+        held = static_cast<int>(static_cast<long long>(mostHeld - held) * (kBands - 1) / mostHeld);
+    return SortByBand(ranked, kBands);
+}
+
+namespace {
+
+// out[x] = in[x] ^ flip: the pixel plane of one row.
+void FlipScalar(const std::uint8_t* in, std::int8_t* out, int n, int flip) {
+    for (int x = 0; x < n; ++x) out[x] = static_cast<std::int8_t>(in[x] ^ flip);
+}
+
+// The pair plane of one row from two plane rows: the minimum (or, `most`, the maximum)
+// down the two rows and across two columns, split into even and odd columns, flipped.
+// `work` holds w + 64 bytes; past the edge the last column repeats.
+void PairRowScalar(const std::uint8_t* top, const std::uint8_t* low, int w, bool most, int flip, std::uint8_t* work,
+                   std::int8_t* even, std::int8_t* odd) {
+    auto pick = [most](std::uint8_t a, std::uint8_t b) { return most ? std::max(a, b) : std::min(a, b); };
+    for (int x = 0; x < w; ++x) work[x] = pick(top[x], low[x]);
+    work[w] = work[w - 1];
+    for (int x = 0; x < w; ++x) work[x] = pick(work[x], work[x + 1]);
+    for (int k = 0; 2 * k < w; ++k) even[k] = static_cast<std::int8_t>(work[2 * k] ^ flip);
+    for (int k = 0; 2 * k + 1 < w; ++k) odd[k] = static_cast<std::int8_t>(work[2 * k + 1] ^ flip);
+}
+
+#if TM_X86
+__attribute__((target("sse2"))) inline __m128i PickSse2(__m128i a, __m128i b, bool most) {
+    return most ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
+}
+
+__attribute__((target("sse2"))) void FlipSse2(const std::uint8_t* in, std::int8_t* out, int n, int flip) {
+    const __m128i f = _mm_set1_epi8(static_cast<char>(flip));
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), f));
+    FlipScalar(in + x, out + x, n - x, flip);
+}
+
+// As PairRowScalar, sixteen bytes at a time; rows may be read up to 15 bytes past w.
+__attribute__((target("sse2"))) void PairRowSse2(const std::uint8_t* top, const std::uint8_t* low, int w, bool most,
+                                                 int flip, std::uint8_t* work, std::int8_t* even, std::int8_t* odd) {
+    for (int x = 0; x < w; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(work + x),
+                         PickSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x)), most));
+    work[w] = work[w - 1];
+    for (int x = 0; x < w; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(work + x),
+                         PickSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(work + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + x + 1)), most));
+    const __m128i f = _mm_set1_epi8(static_cast<char>(flip));
+    const __m128i low8 = _mm_set1_epi16(0xFF);
+    for (int k = 0; 2 * k < w; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + 2 * k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + 2 * k + 16));
+        const __m128i evens = _mm_packus_epi16(_mm_and_si128(a, low8), _mm_and_si128(b, low8));
+        const __m128i odds = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even + k), _mm_xor_si128(evens, f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd + k), _mm_xor_si128(odds, f));
+    }
+}
+#endif
+
+}  // namespace
+
+void BoundPlanes::Reset(const FramePlanes& planes) {
+    planes_ = &planes;
+    const Rect area = planes.area;
+    area_ = area;
+    built_ = {};
+    const int w = std::max(0, area.width()), h = std::max(0, area.height());
+    stride_ = w + kBoundPadding;
+    pairHalf_ = (w + 1) / 2 + kBoundPadding;
+    pairStride_ = 2 * pairHalf_;
+    // One spare row: loads that start in the last row may reach past its padding.
+    pixelSize_ = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(h + 1);
+    pairSize_ = static_cast<std::size_t>(pairStride_) * static_cast<std::size_t>(h + 1);
+    const std::size_t need = 6 * (pixelSize_ + pairSize_);
+    if (need > capacity_) {
+        bytes_.reset(new std::int8_t[need]);
+        capacity_ = need;
+    }
+}
+
+void BoundPlanes::Need(int channel, BoundSide side) {
+    const std::size_t index = Index(channel, side);
+    if (built_[index]) return;
+    built_[index] = true;
+    const int w = area_.width(), h = area_.height();
+    const bool above = side == BoundSide::kAbove;
+    const int flip = above ? 0x80 : 0x7F;  // v ^ 0x7F == (255 - v) ^ 0x80
+    const std::uint8_t* source = channel == 0 ? planes_->red() : channel == 1 ? planes_->green() : planes_->blue();
+    const int sourceStride = planes_->stride;
+    std::int8_t* pixels = bytes_.get() + pixelPlane(channel, side);
+    std::int8_t* pairs = bytes_.get() + pairPlane(channel, side);
+    work_.resize(static_cast<std::size_t>(w) + 64);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
+        const std::uint8_t* next = source + static_cast<std::ptrdiff_t>(std::min(y + 1, h - 1)) * sourceStride;
+        std::int8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride_;
+        std::int8_t* even = pairs + static_cast<std::ptrdiff_t>(y) * pairStride_;
+        std::int8_t* odd = even + pairHalf_;
+        // Pair planes: a test that holds on the minimum of "f > K" (for "f < K", 255 - f)
+        // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
+        // or the maximum, of f.
+#if TM_X86
+        if (HasSse2()) {
+            FlipSse2(in, out, w, flip);
+            PairRowSse2(in, next, w, !above, flip, work_.data(), even, odd);
+        } else
+#endif
+        {
+            FlipScalar(in, out, w, flip);
+            PairRowScalar(in, next, w, !above, flip, work_.data(), even, odd);
+        }
+        // Bytes past the area are never greater than a constant.
+        std::fill(out + w, out + stride_, INT8_MIN);
+        std::fill(even + (w + 1) / 2, odd, INT8_MIN);
+        std::fill(odd + w / 2, even + pairStride_, INT8_MIN);
+    }
+    std::fill(pixels + static_cast<std::ptrdiff_t>(h) * stride_, pixels + pixelSize_, INT8_MIN);
+    std::fill(pairs + static_cast<std::ptrdiff_t>(h) * pairStride_, pairs + pairSize_, INT8_MIN);
+}
+
+}  // namespace engine
