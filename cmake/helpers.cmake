@@ -53,3 +53,14 @@ function(tm_embed_typelib target idl)
   target_sources(${target} PRIVATE ${out}_i.c ${out}.h ${out}_tlb.rc)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# Keeps a copy of core.dll beside `target`, for programs that load it from their own folder.
+# The copy follows every rebuild of the DLL, also when `target` itself is not relinked.
+function(tm_copy_core_beside target)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/core.dll)
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:core> ${copy}
+    DEPENDS core)
+  add_custom_target(${target}_core_dll DEPENDS ${copy})
+  add_dependencies(${target} ${target}_core_dll)
+endfunction()

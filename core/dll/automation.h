@@ -44,7 +44,10 @@ private:
     // The bound window while it exists.
     HWND Bound() const;
     // A fresh capture of the part of `area` inside the client area, and where it lies.
-    std::optional<std::pair<engine::Image, engine::Rect>> Grab(Area area);
+    std::optional<std::pair<CapturedPixels, engine::Rect>> Grab(Area area);
+    // The frame a picture search reads: the last one while the window still shows exactly
+    // that, else the pixels copied into a kept image no search holds any more.
+    std::shared_ptr<const engine::Image> FrameOf(const CapturedPixels& pixels);
     std::filesystem::path Resolve(const std::string& name) const;
     std::vector<std::shared_ptr<const engine::PicTemplate>> LoadPictures(const std::string& pics);
     // Everything a picture search needs, with a frame captured now; nothing on bad input.
@@ -60,7 +63,7 @@ private:
 
     HWND window_ = nullptr;
     DisplayMode display_ = DisplayMode::kNormal;
-    PrintWindowMemory printWindow_;
+    WindowCapture capture_;
     PointerInput input_;
     std::filesystem::path base_;
     engine::TemplateCache cache_;
@@ -68,6 +71,8 @@ private:
     // The program asks the same question ten times a second while it waits: the last
     // frames and answers, so that an unchanged screen is answered at once.
     engine::ProbeMemory memory_;
+    std::shared_ptr<const engine::Image> lastFrame_;
+    std::vector<std::shared_ptr<engine::Image>> spareFrames_;
 };
 
 }  // namespace core

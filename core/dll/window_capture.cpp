@@ -1,6 +1,7 @@
 #include "window_capture.h"
 
-#include "scoped.h"
+#include <algorithm>
+#include <cstring>
 
 #ifndef PW_RENDERFULLCONTENT
 #define PW_RENDERFULLCONTENT 0x00000002
@@ -13,86 +14,14 @@ namespace {
 // untouched before trying PrintWindow again.
 constexpr DWORD kPrintWindowRetryMs = 5000;
 
-// A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
-struct Dib {
-    ScopedBitmap bitmap;
-    void* bits = nullptr;
-};
+constexpr std::uint32_t kColour = 0x00FFFFFFu;
 
-Dib MakeDib(HDC like, int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    Dib dib;
-    dib.bitmap = ScopedBitmap(CreateDIBSection(like, &info, DIB_RGB_COLORS, &dib.bits, nullptr, 0));
-    return dib;
-}
-
-engine::Image ImageFromDib(const Dib& dib, int dibWidth, engine::Rect part) {
-    engine::Image image(part.width(), part.height());
-    const auto* src = static_cast<const engine::Pixel*>(dib.bits);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            image.at(x, y) = src[static_cast<std::size_t>(part.top + y) * dibWidth + part.left + x] & 0x00FFFFFFu;
-    return image;
-}
-
-// BitBlt of `area` from a DC whose origin is at `origin` relative to the client area.
-std::optional<engine::Image> Blit(HDC source, POINT origin, engine::Rect area) {
-    ScopedMemoryDc memory(source);
-    Dib dib = MakeDib(source, area.width(), area.height());
-    if (!memory || !dib.bitmap) return std::nullopt;
-    {
-        ScopedSelect select(memory, dib.bitmap);
-        if (!BitBlt(memory, 0, 0, area.width(), area.height(), source, origin.x + area.left,
-                    origin.y + area.top, SRCCOPY | CAPTUREBLT))
-            return std::nullopt;
-    }
-    GdiFlush();
-    return ImageFromDib(dib, area.width(), {0, 0, area.width(), area.height()});
-}
-
-std::optional<engine::Image> FromWindowDc(HWND hwnd, engine::Rect area) {
-    ScopedGetDc dc(hwnd);
-    if (!dc) return std::nullopt;
-    return Blit(dc, {0, 0}, area);
-}
-
-std::optional<engine::Image> FromScreen(HWND hwnd, engine::Rect area) {
-    POINT origin = {0, 0};
-    if (!ClientToScreen(hwnd, &origin)) return std::nullopt;
-    ScopedGetDc screen(nullptr);
-    if (!screen) return std::nullopt;
-    return Blit(screen, origin, area);
-}
-
-// The whole client area rendered by the window itself, then the part asked for.
-std::optional<engine::Image> FromPrintWindow(HWND hwnd, engine::Rect area) {
-    std::optional<SIZE> size = ClientSize(hwnd);
-    if (!size || area.left < 0 || area.top < 0 || area.right > size->cx || area.bottom > size->cy) return std::nullopt;
-    ScopedGetDc screen(nullptr);
-    ScopedMemoryDc memory(screen);
-    Dib dib = MakeDib(screen, size->cx, size->cy);
-    if (!memory || !dib.bitmap) return std::nullopt;
-    {
-        ScopedSelect select(memory, dib.bitmap);
-        if (!PrintWindow(hwnd, memory, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
-    }
-    GdiFlush();
-    // The DIB starts all zero. Left untouched means the window did not render into it: a
-    // window of another process under Wine (whose PrintWindow only sends WM_PRINT), or
-    // systems without full-content rendering. The window DC is the better source then.
-    const auto* pixels = static_cast<const engine::Pixel*>(dib.bits);
-    size_t count = static_cast<size_t>(size->cx) * size->cy;
-    bool untouched = true;
-    for (size_t i = 0; i < count && untouched; ++i) untouched = (pixels[i] & 0x00FFFFFFu) == 0;
-    if (untouched) return std::nullopt;
-    return ImageFromDib(dib, size->cx, area);
-}
+// Window and screen pixels are read a band of rows at a time, each band at most this many
+// bytes. Under Wine every BitBlt from another process's window fetches its rows from the X
+// server into a buffer of their own, and large buffers come from fresh memory each time:
+// 1600 x 900 in one piece cost 38 ms of CPU, in bands of 40 rows 2.5 ms (Wine 8, Xvfb).
+// On Windows the bands cost nothing more and stay in the cache.
+constexpr int kBandBytes = 256 * 1024;
 
 }  // namespace
 
@@ -109,25 +38,132 @@ std::optional<SIZE> ClientSize(HWND hwnd) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area, PrintWindowMemory* memory) {
+bool WindowCapture::Ensure(int width, int height, bool cleared) {
+    if (!dib_ || width != width_ || height != height_) {
+        // A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dib_ = ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bits_ = dib_ ? static_cast<std::uint32_t*>(bits) : nullptr;
+        width_ = dib_ ? width : 0;
+        height_ = dib_ ? height : 0;
+        return dib_;  // a new section starts all zero
+    }
+    if (cleared) std::memset(bits_, 0, static_cast<std::size_t>(width_) * height_ * sizeof(*bits_));
+    return true;
+}
+
+// BitBlt of `area` from a DC whose origin is at `origin` relative to the client area.
+std::optional<CapturedPixels> WindowCapture::Blit(HDC source, POINT origin, engine::Rect area) {
+    if (!Ensure(area.width(), area.height(), false)) return std::nullopt;
+    ScopedMemoryDc memory(source);
+    if (!memory) return std::nullopt;
+    {
+        ScopedSelect select(memory, dib_);
+        const int band = std::max(1, kBandBytes / (4 * area.width()));
+        for (int y = 0; y < area.height(); y += band) {
+            if (!BitBlt(memory, 0, y, area.width(), std::min(band, area.height() - y), source, origin.x + area.left,
+                        origin.y + area.top + y, SRCCOPY | CAPTUREBLT))
+                return std::nullopt;
+        }
+    }
+    GdiFlush();
+    return CapturedPixels{bits_, width_, width_, height_};
+}
+
+// The whole client area rendered by the window itself, then the part asked for.
+std::optional<CapturedPixels> WindowCapture::FromPrintWindow(HWND hwnd, engine::Rect area) {
+    std::optional<SIZE> size = ClientSize(hwnd);
+    if (!size || area.left < 0 || area.top < 0 || area.right > size->cx || area.bottom > size->cy) return std::nullopt;
+    if (!Ensure(size->cx, size->cy, true)) return std::nullopt;
+    ScopedGetDc screen(nullptr);
+    ScopedMemoryDc memory(screen);
+    if (!memory) return std::nullopt;
+    {
+        ScopedSelect select(memory, dib_);
+        if (!PrintWindow(hwnd, memory, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
+    }
+    GdiFlush();
+    // The DIB started all zero. Left untouched means the window did not render into it: a
+    // window of another process under Wine (whose PrintWindow only sends WM_PRINT), or
+    // systems without full-content rendering. The window DC is the better source then.
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    bool untouched = true;
+    for (std::size_t i = 0; i < count && untouched; ++i) untouched = (bits_[i] & kColour) == 0;
+    if (untouched) return std::nullopt;
+    return CapturedPixels{bits_ + static_cast<std::size_t>(area.top) * width_ + area.left, width_, area.width(),
+                          area.height()};
+}
+
+std::optional<CapturedPixels> WindowCapture::Read(HWND hwnd, DisplayMode mode, engine::Rect area) {
     if (area.empty() || !IsWindow(hwnd)) return std::nullopt;
     switch (mode) {
-        case DisplayMode::kNormal: return FromScreen(hwnd, area);
-        case DisplayMode::kGdi: return FromWindowDc(hwnd, area);
+        case DisplayMode::kNormal: {
+            POINT origin = {0, 0};
+            if (!ClientToScreen(hwnd, &origin)) return std::nullopt;
+            ScopedGetDc screen(nullptr);
+            if (!screen) return std::nullopt;
+            return Blit(screen, origin, area);
+        }
         case DisplayMode::kGdi2: {
             const DWORD now = GetTickCount();
-            const bool skip = memory && memory->window == hwnd && now - memory->untouchedAt < kPrintWindowRetryMs;
+            const bool skip = printWindow_.window == hwnd && now - printWindow_.untouchedAt < kPrintWindowRetryMs;
             if (!skip) {
-                if (auto image = FromPrintWindow(hwnd, area)) {
-                    if (memory && memory->window == hwnd) memory->window = nullptr;
-                    return image;
+                if (auto pixels = FromPrintWindow(hwnd, area)) {
+                    if (printWindow_.window == hwnd) printWindow_.window = nullptr;
+                    return pixels;
                 }
-                if (memory) *memory = {hwnd, now};
+                printWindow_ = {hwnd, now};
             }
-            return FromWindowDc(hwnd, area);
+            [[fallthrough]];
+        }
+        case DisplayMode::kGdi: {
+            ScopedGetDc dc(hwnd);
+            if (!dc) return std::nullopt;
+            return Blit(dc, {0, 0}, area);
         }
     }
     return std::nullopt;
+}
+
+void CopyPixels(const CapturedPixels& pixels, engine::Image& image) {
+    if (image.width != pixels.width || image.height != pixels.height) image = engine::Image(pixels.width, pixels.height);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* src = pixels.first + static_cast<std::size_t>(y) * pixels.stride;
+        engine::Pixel* dst = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < image.width; ++x) dst[x] = src[x] & kColour;
+    }
+}
+
+engine::Image ToImage(const CapturedPixels& pixels) {
+    engine::Image image;
+    CopyPixels(pixels, image);
+    return image;
+}
+
+bool SamePixels(const engine::Image& image, const CapturedPixels& pixels) {
+    if (image.width != pixels.width || image.height != pixels.height) return false;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* src = pixels.first + static_cast<std::size_t>(y) * pixels.stride;
+        const engine::Pixel* row = image.row(y);
+        std::uint32_t differ = 0;  // a whole row at a time: no branch per pixel
+        for (int x = 0; x < image.width; ++x) differ |= (src[x] & kColour) ^ row[x];
+        if (differ) return false;
+    }
+    return true;
+}
+
+std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area) {
+    WindowCapture capture;
+    std::optional<CapturedPixels> pixels = capture.Read(hwnd, mode, area);
+    if (!pixels) return std::nullopt;
+    return ToImage(*pixels);
 }
 
 }  // namespace core

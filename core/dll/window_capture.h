@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "image.h"
+#include "scoped.h"
 
 namespace core {
 
@@ -29,8 +31,44 @@ struct PrintWindowMemory {
     DWORD untouchedAt = 0;  // GetTickCount() of the last untouched try
 };
 
-// The pixels of `area` (client coordinates, inside the client area) taken now.
-std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area,
-                                           PrintWindowMemory* memory = nullptr);
+// One capture's pixels where the capture put them: `height` rows of `width` pixels, rows
+// `stride` pixels apart, top byte not cleared. Valid until the next capture.
+struct CapturedPixels {
+    const std::uint32_t* first = nullptr;
+    int stride = 0;
+    int width = 0;
+    int height = 0;
+    std::uint32_t at(int x, int y) const { return first[static_cast<std::size_t>(y) * stride + x]; }
+};
+
+// Captures of a window, made again and again: the DIB they are read into is kept from one
+// capture to the next, so a probe ten times a second does not ask the system for a fresh
+// picture's worth of memory (and touch every page of it) each time.
+class WindowCapture {
+public:
+    // The pixels of `area` (client coordinates, inside the client area) taken now.
+    std::optional<CapturedPixels> Read(HWND hwnd, DisplayMode mode, engine::Rect area);
+
+private:
+    // The kept DIB, made anew when a capture needs another size; all zero when `cleared`.
+    bool Ensure(int width, int height, bool cleared);
+    std::optional<CapturedPixels> Blit(HDC source, POINT origin, engine::Rect area);
+    std::optional<CapturedPixels> FromPrintWindow(HWND hwnd, engine::Rect area);
+
+    ScopedBitmap dib_;
+    std::uint32_t* bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+    PrintWindowMemory printWindow_;
+};
+
+// The pixels as an image of their own, top byte cleared. CopyPixels reuses the image's
+// memory when it has the size already.
+engine::Image ToImage(const CapturedPixels& pixels);
+void CopyPixels(const CapturedPixels& pixels, engine::Image& image);
+// Whether `image` holds exactly these pixels.
+bool SamePixels(const engine::Image& image, const CapturedPixels& pixels);
+
+// One capture, with nothing kept.
+std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area);
 
 }  // namespace core

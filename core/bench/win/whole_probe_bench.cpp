@@ -83,7 +83,8 @@ int wmain(int argc, wchar_t** argv) {
                 {"PrintWindow then window DC (gdi2, first try)", core::DisplayMode::kGdi2}};
             for (const auto& [name, mode] : modes) {
                 const double c0 = cpu(), w0 = Now();
-                for (int i = 0; i < 20; ++i) core::CaptureClient(window, mode, {0, 0, 1600, 900});
+                core::WindowCapture capture;
+                for (int i = 0; i < 20; ++i) capture.Read(window, mode, {0, 0, 1600, 900});
                 std::printf(" %s %.0f ms (%.0f ms wall);", name, (cpu() - c0) / 20, (Now() - w0) / 20);
             }
             std::printf("\n\n| screen moving | probes | capture (median / 90 %%) | whole probe (median / 90 %%) | answer |\n"
@@ -91,7 +92,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         constexpr int kProbes = 60;
         std::vector<double> capture, whole;
-        core::PrintWindowMemory printWindow;  // as the component keeps it
+        core::WindowCapture capturer;  // as the component keeps it
         std::wstring answer;
         for (int i = 0; i < kProbes; ++i) {
             double t0 = Now();
@@ -99,9 +100,9 @@ int wmain(int argc, wchar_t** argv) {
             double t1 = Now();
             Wait(50);
             double t2 = Now();
-            auto image = core::CaptureClient(window, core::DisplayMode::kGdi2, {0, 0, 1600, 900}, &printWindow);
+            auto pixels = capturer.Read(window, core::DisplayMode::kGdi2, {0, 0, 1600, 900});
             double t3 = Now();
-            if (!image) {
+            if (!pixels) {
                 std::fprintf(stderr, "whole_probe_bench: capture failed\n");
                 return 1;
             }
