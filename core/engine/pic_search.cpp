@@ -86,8 +86,11 @@ struct Plan {
     std::vector<RangeBlock> blocks;
     // With bound tests: 2 x 2 groups of positions, then single positions, are given up
     // once more tests hold than mismatches are allowed; the rest are counted exactly.
-    const BoundPlanes* bound = nullptr;
+    // The planes are made row by row as runs first need them: a band of two rows of
+    // positions reads `boundRows` plane rows from its first one.
+    BoundPlanes* bound = nullptr;
     std::vector<BoundProbe> pairTests, pixelTests;
+    int boundRows = 0;
     int probeCount() const { return planes ? static_cast<int>(planar.size()) : static_cast<int>(packed.size()); }
 };
 
@@ -106,6 +109,7 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     BoundPlanes& planes = frame.bound();
     for (const BoundTest& t : tests) {
         planes.Need(t.channel, t.side);
+        plan.boundRows = std::max(plan.boundRows, t.dy + 2);
         const std::uint32_t constant4 = static_cast<std::uint8_t>(t.constant) * 0x01010101u;
         plan.pixelTests.push_back(
             {static_cast<std::int32_t>(planes.pixelPlane(t.channel, t.side) + t.dy * planes.stride() + t.dx), constant4});
@@ -246,12 +250,24 @@ private:
             alive &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, first / 2), kernel.lanes / 2, 2);
         if (alive == 0) return 0;
         g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+        MakeBoundRows(y);
         const BoundPlanes& b = *plan_.bound;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - plan_.corners.top) / 2 * 2 * b.pairStride() + first;
         return kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
                             alive);
     }
+public:
+    // The plane rows that the runs of the band of two rows holding y read.
+    void MakeBoundRows(int y) {
+        const int first = (y - plan_.corners.top) / 2 * 2;
+        if (first == madeFrom_) return;
+        madeFrom_ = first;
+        plan_.bound->Build(first, first + plan_.boundRows);
+    }
+
+private:
     const Plan& plan_;
+    int madeFrom_ = -1;
     std::vector<std::uint32_t> bits_;
     int band_ = -1;
     std::vector<std::uint64_t> pairBits_;
@@ -297,7 +313,10 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
                     const int at = x0 + run * boundLanes;
                     const std::uint64_t maybe = inside(at, boundLanes) & groups.Filtered(y, at - x0, boundLanes) &
                                                 groups.Paired(y, at - x0, boundLanes);
-                    if (maybe != 0) g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+                    if (maybe != 0) {
+                        g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+                        groups.MakeBoundRows(y);
+                    }
                     boundBits = maybe == 0 ? 0
                                            : BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
                                                                      static_cast<int>(plan.pixelTests.size()),
@@ -348,6 +367,12 @@ bool UseTwoThreads(const Plan& plan, const SearchOptions& options) {
     return two;
 }
 
+// Two threads read the bound planes side by side: they are made whole before, not row by
+// row as each thread's runs would need them.
+void MakeBoundPlanesWhole(const Plan& plan) {
+    if (plan.bound) plan.bound->Build(0, plan.bound->area().height());
+}
+
 std::optional<std::pair<int, int>> FirstOf(const Image& frame, const Plan& plan, const SearchOptions& options) {
     const int rows = plan.corners.height();
     std::optional<std::pair<int, int>> first, second;
@@ -363,6 +388,7 @@ std::optional<std::pair<int, int>> FirstOf(const Image& frame, const Plan& plan,
     }
     // The second half of the scan order runs beside the first; it is only needed, and
     // stopped early otherwise, when the first half finds nothing.
+    MakeBoundPlanesWhole(plan);
     std::atomic<bool> firstFound{false};
     const int half = rows / 2;
     std::thread helper([&] { ScanRows(frame, plan, half, rows, &firstFound, take(second)); });
@@ -385,6 +411,7 @@ std::vector<std::pair<int, int>> AllOf(const Image& frame, const Plan& plan, con
         return first;
     }
     const int half = rows / 2;
+    MakeBoundPlanesWhole(plan);
     std::thread helper([&] { ScanRows(frame, plan, half, rows, nullptr, collect(second)); });
     ScanRows(frame, plan, 0, half, nullptr, collect(first));
     helper.join();
