@@ -186,6 +186,14 @@ public:
             pairDone_.resize(static_cast<std::size_t>(runs));
         }
     }
+    // Whether the group filter gave up every corner of row y: most rows of a search for an
+    // absent picture, which then cost no more than this.
+    bool NoneLeft(int y) {
+        if (!plan_.ranges) return false;
+        const int band = (y - plan_.corners.top) / kGroup;
+        if (band != band_) Fill(band);
+        return !anyLeft_;
+    }
     // Bit j: corner `first` + j of row y (counted from the corners' left edge) passes the
     // group filter; n corners (up to 64), `first` a multiple of kGroup unless n is 1.
     std::uint64_t Filtered(int y, int first, int n) {
@@ -226,6 +234,7 @@ private:
     }
     void Fill(int band) {
         band_ = band;
+        anyLeft_ = false;
         std::fill(bits_.begin(), bits_.end(), 0u);
         const RangeImages& r = *plan_.ranges;
         const RangeFilter& filter = BestRangeFilter();
@@ -235,7 +244,10 @@ private:
                                                 plan_.maxMiss);
             for (; maybe != 0; maybe &= maybe - 1) {
                 const int g = k + std::countr_zero(maybe);
-                if (g < Groups()) bits_[static_cast<std::size_t>(g / 32)] |= 1u << (g % 32);
+                if (g < Groups()) {
+                    bits_[static_cast<std::size_t>(g / 32)] |= 1u << (g % 32);
+                    anyLeft_ = true;
+                }
             }
         }
     }
@@ -270,6 +282,7 @@ private:
     int madeFrom_ = -1;
     std::vector<std::uint32_t> bits_;
     int band_ = -1;
+    bool anyLeft_ = false;
     std::vector<std::uint64_t> pairBits_;
     std::vector<bool> pairDone_;
     int pairBand_ = -1;
@@ -281,7 +294,7 @@ template <typename Emit>
 bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int xa, int xb, Emit&& emit) {
     const int x0 = plan.corners.left;
     const bool left = ColumnsLeft(plan.dir);
-    if (xa >= xb) return false;
+    if (xa >= xb || groups.NoneLeft(y)) return false;
     // Bit j: corner x + j lies in [xa, xb); n corners.
     auto inside = [&](int x, int n) {
         const std::uint64_t upTo = LowBits(std::clamp(xb - x, 0, 64));
