@@ -49,6 +49,21 @@ __attribute__((target("sse2"))) void Pick4Sse2(const Pixel* a, const Pixel* b, c
     Pick4Scalar(a + i, b + i, c + i, d + i, out + i, n - i, most);
 }
 
+__attribute__((target("avx2"))) void Pick4Avx2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
+                                               Pixel* out, int n, bool most) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+        __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            most ? _mm256_max_epu8(_mm256_max_epu8(va, vb), _mm256_max_epu8(vc, vd))
+                                 : _mm256_min_epu8(_mm256_min_epu8(va, vb), _mm256_min_epu8(vc, vd)));
+    }
+    Pick4Sse2(a + i, b + i, c + i, d + i, out + i, n - i, most);
+}
+
 // Four groups at a time: lane 0 of the pick of in[4k ..] and in[4k + 3 ..] is group k's.
 __attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out, int n, bool most) {
     int k = 0;
@@ -68,6 +83,7 @@ __attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out,
 
 void Pick4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
 #if TM_X86
+    if (BestKernel().lanes == 8) return Pick4Avx2(a, b, c, d, out, n, most);
     if (HasSse2()) return Pick4Sse2(a, b, c, d, out, n, most);
 #endif
     Pick4Scalar(a, b, c, d, out, n, most);
