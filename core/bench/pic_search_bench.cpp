@@ -8,6 +8,10 @@
 // Every answer of the fast search is checked against the reference first; a difference is
 // printed and makes the program exit with 1. Then the times, side by side, and a table.
 // --frames=a,b limits the run to some frames (the reference is slow on large templates).
+// --work runs each search twice and nothing else, naming them in order, for counting
+// instructions, which a loaded machine does not change:
+//   valgrind --tool=callgrind --dump-after='engine::FindFirstPic*' pic_search_bench --work
+// leaves one file per search (the second of each pair is the one to read).
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -209,10 +213,13 @@ bool Wanted(const std::string& frames, const std::string& name) {
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
     std::string frames;
+    bool work = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = argv[i] + 9;
+        else if (std::strcmp(argv[i], "--work") == 0)
+            work = true;
         else
             rest.push_back(argv[i]);
     }
@@ -251,6 +258,15 @@ int main(int argc, char** argv) {
                     engine::Crop(*other, {otherAt.first, otherAt.second, otherAt.first + shape.w, otherAt.second + shape.h}));
             AddCase(*f, shape, "present", engine::Crop(f->image, {px, py, px + shape.w, py + shape.h}));
         }
+    }
+
+    if (work) {
+        for (const auto& c : g_cases)
+            for (double sim : kSims) {
+                Search(*c, sim);
+                std::printf("%s/%s %s\n", c->key().c_str(), SimName(sim).c_str(), Describe(Search(*c, sim)).c_str());
+            }
+        return 0;
     }
 
     // The answers first: the fast search must give the reference's on every case.

@@ -125,8 +125,9 @@ void BoundPlanes::Reset(const FramePlanes& planes) {
     planes_ = &planes;
     const Rect area = planes.area;
     area_ = area;
-    built_ = {};
     const int w = std::max(0, area.width()), h = std::max(0, area.height());
+    needed_ = 0;
+    rowMade_.assign(static_cast<std::size_t>(h), 0);
     stride_ = w + kBoundPadding;
     pairHalf_ = (w + 1) / 2 + kBoundPadding;
     pairStride_ = 2 * pairHalf_;
@@ -142,8 +143,32 @@ void BoundPlanes::Reset(const FramePlanes& planes) {
 
 void BoundPlanes::Need(int channel, BoundSide side) {
     const std::size_t index = Index(channel, side);
-    if (built_[index]) return;
-    built_[index] = true;
+    if (needed_ & (1u << index)) return;
+    needed_ |= 1u << index;
+    const int h = area_.height();
+    std::int8_t* pixels = bytes_.get() + pixelPlane(channel, side);
+    std::int8_t* pairs = bytes_.get() + pairPlane(channel, side);
+    // The spare row is never greater than a constant.
+    std::fill(pixels + static_cast<std::ptrdiff_t>(h) * stride_, pixels + pixelSize_, INT8_MIN);
+    std::fill(pairs + static_cast<std::ptrdiff_t>(h) * pairStride_, pairs + pairSize_, INT8_MIN);
+}
+
+void BoundPlanes::Build(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, area_.height());
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t& made = rowMade_[static_cast<std::size_t>(y)];
+        const unsigned missing = needed_ & ~static_cast<unsigned>(made);
+        if (missing == 0) continue;
+        for (std::size_t index = 0; index < 6; ++index)
+            if (missing & (1u << index)) BuildRow(index, y);
+        made = static_cast<std::uint8_t>(needed_);
+    }
+}
+
+void BoundPlanes::BuildRow(std::size_t index, int y) {
+    const int channel = static_cast<int>(index / 2);
+    const BoundSide side = static_cast<BoundSide>(index % 2);
     const int w = area_.width(), h = area_.height();
     const bool above = side == BoundSide::kAbove;
     const int flip = above ? 0x80 : 0x7F;  // v ^ 0x7F == (255 - v) ^ 0x80
@@ -152,32 +177,28 @@ void BoundPlanes::Need(int channel, BoundSide side) {
     std::int8_t* pixels = bytes_.get() + pixelPlane(channel, side);
     std::int8_t* pairs = bytes_.get() + pairPlane(channel, side);
     work_.resize(static_cast<std::size_t>(w) + 64);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
-        const std::uint8_t* next = source + static_cast<std::ptrdiff_t>(std::min(y + 1, h - 1)) * sourceStride;
-        std::int8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride_;
-        std::int8_t* even = pairs + static_cast<std::ptrdiff_t>(y) * pairStride_;
-        std::int8_t* odd = even + pairHalf_;
-        // Pair planes: a test that holds on the minimum of "f > K" (for "f < K", 255 - f)
-        // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
-        // or the maximum, of f.
+    const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
+    const std::uint8_t* next = source + static_cast<std::ptrdiff_t>(std::min(y + 1, h - 1)) * sourceStride;
+    std::int8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride_;
+    std::int8_t* even = pairs + static_cast<std::ptrdiff_t>(y) * pairStride_;
+    std::int8_t* odd = even + pairHalf_;
+    // Pair planes: a test that holds on the minimum of "f > K" (for "f < K", 255 - f)
+    // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
+    // or the maximum, of f.
 #if TM_X86
-        if (HasSse2()) {
-            FlipSse2(in, out, w, flip);
-            PairRowSse2(in, next, w, !above, flip, work_.data(), even, odd);
-        } else
+    if (HasSse2()) {
+        FlipSse2(in, out, w, flip);
+        PairRowSse2(in, next, w, !above, flip, work_.data(), even, odd);
+    } else
 #endif
-        {
-            FlipScalar(in, out, w, flip);
-            PairRowScalar(in, next, w, !above, flip, work_.data(), even, odd);
-        }
-        // Bytes past the area are never greater than a constant.
-        std::fill(out + w, out + stride_, INT8_MIN);
-        std::fill(even + (w + 1) / 2, odd, INT8_MIN);
-        std::fill(odd + w / 2, even + pairStride_, INT8_MIN);
+    {
+        FlipScalar(in, out, w, flip);
+        PairRowScalar(in, next, w, !above, flip, work_.data(), even, odd);
     }
-    std::fill(pixels + static_cast<std::ptrdiff_t>(h) * stride_, pixels + pixelSize_, INT8_MIN);
-    std::fill(pairs + static_cast<std::ptrdiff_t>(h) * pairStride_, pairs + pairSize_, INT8_MIN);
+    // Bytes past the area are never greater than a constant.
+    std::fill(out + w, out + stride_, INT8_MIN);
+    std::fill(even + (w + 1) / 2, odd, INT8_MIN);
+    std::fill(odd + w / 2, even + pairStride_, INT8_MIN);
 }
 
 }  // namespace engine

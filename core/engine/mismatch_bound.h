@@ -24,7 +24,6 @@
 // neighbouring groups are neighbouring bytes for any template column.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,15 +57,22 @@ std::vector<BoundTest> ChooseBoundTests(const PicTemplate& pic, const ColorSampl
 // of a row stays inside the row.
 constexpr int kBoundPadding = 64;
 
-// The planes of one frame area, each built when a search first needs it. Pixel plane
-// (channel, side) starts at pixelPlane(channel, side); pair planes likewise. Both live in
-// one buffer, so that one base address and byte offsets reach every plane.
+// The planes of one frame area, each made row by row when a search first reads the row:
+// where the filter before them gives up most positions, most rows are never read, and
+// building every plane whole cost a search that allows fewer mismatches (so gives up more)
+// as much as one that allows many. Pixel plane (channel, side) starts at
+// pixelPlane(channel, side); pair planes likewise. Both live in one buffer, so that one
+// base address and byte offsets reach every plane.
 class BoundPlanes {
 public:
     // Starts over for the area of `planes`, from which the planes are made: nothing built yet.
     void Reset(const FramePlanes& planes);
-    // Builds the pixel and the pair plane of (channel, side) unless they are built.
+    // Adds the pixel and the pair plane of (channel, side) to those that Build makes.
     void Need(int channel, BoundSide side);
+    // Makes rows [top, bottom) (relative to the area, clipped to it) of every plane needed,
+    // unless they are made: row y of a pixel plane and of a pair plane, which reads frame
+    // rows y and y + 1. Rows are independent of each other, so any order will do.
+    void Build(int top, int bottom);
 
     Rect area() const { return area_; }
     const std::int8_t* base() const { return bytes_.get(); }
@@ -90,8 +96,10 @@ private:
     std::size_t pixelSize_ = 0, pairSize_ = 0, capacity_ = 0;
     // Not value-initialised: pages of planes a search never needs are never touched.
     std::unique_ptr<std::int8_t[]> bytes_;
-    std::array<bool, 6> built_{};
-    std::vector<std::uint8_t> work_;  // working memory for the pair planes
+    void BuildRow(std::size_t index, int y);
+    unsigned needed_ = 0;               // bit per plane (Index)
+    std::vector<std::uint8_t> rowMade_;  // per row: bit per plane made
+    std::vector<std::uint8_t> work_;     // working memory for the pair planes
 };
 
 }  // namespace engine

@@ -86,8 +86,11 @@ struct Plan {
     std::vector<RangeBlock> blocks;
     // With bound tests: 2 x 2 groups of positions, then single positions, are given up
     // once more tests hold than mismatches are allowed; the rest are counted exactly.
-    const BoundPlanes* bound = nullptr;
+    // The planes are made row by row as runs first need them: a band of two rows of
+    // positions reads `boundRows` plane rows from its first one.
+    BoundPlanes* bound = nullptr;
     std::vector<BoundProbe> pairTests, pixelTests;
+    int boundRows = 0;
     int probeCount() const { return planes ? static_cast<int>(planar.size()) : static_cast<int>(packed.size()); }
 };
 
@@ -106,6 +109,7 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     BoundPlanes& planes = frame.bound();
     for (const BoundTest& t : tests) {
         planes.Need(t.channel, t.side);
+        plan.boundRows = std::max(plan.boundRows, t.dy + 2);
         const std::uint32_t constant4 = static_cast<std::uint8_t>(t.constant) * 0x01010101u;
         plan.pixelTests.push_back(
             {static_cast<std::int32_t>(planes.pixelPlane(t.channel, t.side) + t.dy * planes.stride() + t.dx), constant4});
@@ -182,6 +186,14 @@ public:
             pairDone_.resize(static_cast<std::size_t>(runs));
         }
     }
+    // Whether the group filter gave up every corner of row y: most rows of a search for an
+    // absent picture, which then cost no more than this.
+    bool NoneLeft(int y) {
+        if (!plan_.ranges) return false;
+        const int band = (y - plan_.corners.top) / kGroup;
+        if (band != band_) Fill(band);
+        return !anyLeft_;
+    }
     // Bit j: corner `first` + j of row y (counted from the corners' left edge) passes the
     // group filter; n corners (up to 64), `first` a multiple of kGroup unless n is 1.
     std::uint64_t Filtered(int y, int first, int n) {
@@ -222,6 +234,7 @@ private:
     }
     void Fill(int band) {
         band_ = band;
+        anyLeft_ = false;
         std::fill(bits_.begin(), bits_.end(), 0u);
         const RangeImages& r = *plan_.ranges;
         const RangeFilter& filter = BestRangeFilter();
@@ -231,7 +244,10 @@ private:
                                                 plan_.maxMiss);
             for (; maybe != 0; maybe &= maybe - 1) {
                 const int g = k + std::countr_zero(maybe);
-                if (g < Groups()) bits_[static_cast<std::size_t>(g / 32)] |= 1u << (g % 32);
+                if (g < Groups()) {
+                    bits_[static_cast<std::size_t>(g / 32)] |= 1u << (g % 32);
+                    anyLeft_ = true;
+                }
             }
         }
     }
@@ -246,14 +262,27 @@ private:
             alive &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, first / 2), kernel.lanes / 2, 2);
         if (alive == 0) return 0;
         g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+        MakeBoundRows(y);
         const BoundPlanes& b = *plan_.bound;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - plan_.corners.top) / 2 * 2 * b.pairStride() + first;
         return kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
                             alive);
     }
+public:
+    // The plane rows that the runs of the band of two rows holding y read.
+    void MakeBoundRows(int y) {
+        const int first = (y - plan_.corners.top) / 2 * 2;
+        if (first == madeFrom_) return;
+        madeFrom_ = first;
+        plan_.bound->Build(first, first + plan_.boundRows);
+    }
+
+private:
     const Plan& plan_;
+    int madeFrom_ = -1;
     std::vector<std::uint32_t> bits_;
     int band_ = -1;
+    bool anyLeft_ = false;
     std::vector<std::uint64_t> pairBits_;
     std::vector<bool> pairDone_;
     int pairBand_ = -1;
@@ -265,7 +294,7 @@ template <typename Emit>
 bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int xa, int xb, Emit&& emit) {
     const int x0 = plan.corners.left;
     const bool left = ColumnsLeft(plan.dir);
-    if (xa >= xb) return false;
+    if (xa >= xb || groups.NoneLeft(y)) return false;
     // Bit j: corner x + j lies in [xa, xb); n corners.
     auto inside = [&](int x, int n) {
         const std::uint64_t upTo = LowBits(std::clamp(xb - x, 0, 64));
@@ -297,7 +326,10 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
                     const int at = x0 + run * boundLanes;
                     const std::uint64_t maybe = inside(at, boundLanes) & groups.Filtered(y, at - x0, boundLanes) &
                                                 groups.Paired(y, at - x0, boundLanes);
-                    if (maybe != 0) g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+                    if (maybe != 0) {
+                        g_boundRuns.fetch_add(1, std::memory_order_relaxed);
+                        groups.MakeBoundRows(y);
+                    }
                     boundBits = maybe == 0 ? 0
                                            : BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
                                                                      static_cast<int>(plan.pixelTests.size()),
@@ -348,6 +380,12 @@ bool UseTwoThreads(const Plan& plan, const SearchOptions& options) {
     return two;
 }
 
+// Two threads read the bound planes side by side: they are made whole before, not row by
+// row as each thread's runs would need them.
+void MakeBoundPlanesWhole(const Plan& plan) {
+    if (plan.bound) plan.bound->Build(0, plan.bound->area().height());
+}
+
 std::optional<std::pair<int, int>> FirstOf(const Image& frame, const Plan& plan, const SearchOptions& options) {
     const int rows = plan.corners.height();
     std::optional<std::pair<int, int>> first, second;
@@ -363,6 +401,7 @@ std::optional<std::pair<int, int>> FirstOf(const Image& frame, const Plan& plan,
     }
     // The second half of the scan order runs beside the first; it is only needed, and
     // stopped early otherwise, when the first half finds nothing.
+    MakeBoundPlanesWhole(plan);
     std::atomic<bool> firstFound{false};
     const int half = rows / 2;
     std::thread helper([&] { ScanRows(frame, plan, half, rows, &firstFound, take(second)); });
@@ -385,6 +424,7 @@ std::vector<std::pair<int, int>> AllOf(const Image& frame, const Plan& plan, con
         return first;
     }
     const int half = rows / 2;
+    MakeBoundPlanesWhole(plan);
     std::thread helper([&] { ScanRows(frame, plan, half, rows, nullptr, collect(second)); });
     ScanRows(frame, plan, 0, half, nullptr, collect(first));
     helper.join();

@@ -19,36 +19,81 @@ Pixel MaxPixel(Pixel a, Pixel b) {
     return MakePixel(std::max(Red(a), Red(b)), std::max(Green(a), Green(b)), std::max(Blue(a), Blue(b)));
 }
 
-// lo[i], hi[i]: per-channel minimum and maximum of a[i], b[i], c[i], d[i].
-void MinMax4Scalar(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* lo, Pixel* hi, int n) {
-    for (int i = 0; i < n; ++i) {
-        lo[i] = MinPixel(MinPixel(a[i], b[i]), MinPixel(c[i], d[i]));
-        hi[i] = MaxPixel(MaxPixel(a[i], b[i]), MaxPixel(c[i], d[i]));
-    }
+// out[i]: per-channel minimum (or, `most`, maximum) of a[i], b[i], c[i], d[i].
+void Pick4Scalar(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
+    for (int i = 0; i < n; ++i)
+        out[i] = most ? MaxPixel(MaxPixel(a[i], b[i]), MaxPixel(c[i], d[i])) : MinPixel(MinPixel(a[i], b[i]), MinPixel(c[i], d[i]));
+}
+
+// out[k]: per-channel minimum (or maximum) of in[4k] and in[4k + 3], for k < n; `in`
+// holds 4n + 3 entries.
+void PickGroupsScalar(const Pixel* in, Pixel* out, int n, bool most) {
+    for (int k = 0; k < n; ++k)
+        out[k] = most ? MaxPixel(in[4 * k], in[4 * k + 3]) : MinPixel(in[4 * k], in[4 * k + 3]);
 }
 
 #if TM_X86
-__attribute__((target("sse2"))) void MinMax4Sse2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
-                                                 Pixel* lo, Pixel* hi, int n) {
+__attribute__((target("sse2"))) void Pick4Sse2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
+                                               Pixel* out, int n, bool most) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        // No helper lambda: it would not inherit this function's target on 32-bit builds.
         __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
         __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + i), _mm_min_epu8(_mm_min_epu8(va, vb), _mm_min_epu8(vc, vd)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(hi + i), _mm_max_epu8(_mm_max_epu8(va, vb), _mm_max_epu8(vc, vd)));
+        // No helper lambda: it would not inherit this function's target on 32-bit builds.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         most ? _mm_max_epu8(_mm_max_epu8(va, vb), _mm_max_epu8(vc, vd))
+                              : _mm_min_epu8(_mm_min_epu8(va, vb), _mm_min_epu8(vc, vd)));
     }
-    MinMax4Scalar(a + i, b + i, c + i, d + i, lo + i, hi + i, n - i);
+    Pick4Scalar(a + i, b + i, c + i, d + i, out + i, n - i, most);
+}
+
+__attribute__((target("avx2"))) void Pick4Avx2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
+                                               Pixel* out, int n, bool most) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+        __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            most ? _mm256_max_epu8(_mm256_max_epu8(va, vb), _mm256_max_epu8(vc, vd))
+                                 : _mm256_min_epu8(_mm256_min_epu8(va, vb), _mm256_min_epu8(vc, vd)));
+    }
+    Pick4Sse2(a + i, b + i, c + i, d + i, out + i, n - i, most);
+}
+
+// Four groups at a time: lane 0 of the pick of in[4k ..] and in[4k + 3 ..] is group k's.
+__attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out, int n, bool most) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i v[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * (k + j)));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * (k + j) + 3));
+            v[j] = most ? _mm_max_epu8(x, y) : _mm_min_epu8(x, y);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(v[0], v[1]), _mm_unpacklo_epi32(v[2], v[3])));
+    }
+    PickGroupsScalar(in + 4 * k, out + k, n - k, most);
 }
 #endif
 
-void MinMax4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* lo, Pixel* hi, int n) {
+void Pick4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
 #if TM_X86
-    if (HasSse2()) return MinMax4Sse2(a, b, c, d, lo, hi, n);
+    if (BestKernel().lanes == 8) return Pick4Avx2(a, b, c, d, out, n, most);
+    if (HasSse2()) return Pick4Sse2(a, b, c, d, out, n, most);
 #endif
-    MinMax4Scalar(a, b, c, d, lo, hi, n);
+    Pick4Scalar(a, b, c, d, out, n, most);
+}
+
+void PickGroups(const Pixel* in, Pixel* out, int n, bool most) {
+#if TM_X86
+    if (HasSse2()) return PickGroupsSse2(in, out, n, most);
+#endif
+    PickGroupsScalar(in, out, n, most);
 }
 
 // Whether the frame window of entry `at` lies wholly above or below the block's range in
@@ -126,8 +171,9 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
     line.resize(static_cast<std::size_t>(w) + kGroupWindow + kGroup);
     std::vector<Pixel>& rowLo = r.rowLo;
     std::vector<Pixel>& rowHi = r.rowHi;
-    rowLo.assign(static_cast<std::size_t>(r.width) * h, 0);
-    rowHi.assign(rowLo.size(), 0);
+    // Every entry is written below: no need to clear them first (it cost as much as a pass).
+    rowLo.resize(static_cast<std::size_t>(r.width) * h);
+    rowHi.resize(rowLo.size());
     std::vector<Pixel>& lo4 = r.fourLo;
     std::vector<Pixel>& hi4 = r.fourHi;
     lo4.resize(line.size());
@@ -137,14 +183,17 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
         std::copy(in, in + w, line.begin());
         std::fill(line.begin() + w, line.end(), in[w - 1]);
         const int n = static_cast<int>(line.size()) - 3;
-        MinMax4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), hi4.data(), n);
+        Pick4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), n, false);
+        Pick4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, hi4.data(), n, true);
         Pixel* outLo = rowLo.data() + static_cast<std::size_t>(y) * r.width;
         Pixel* outHi = rowHi.data() + static_cast<std::size_t>(y) * r.width;
-        for (int k = 0; k < groups; ++k) {
-            const int x = kGroup * k;  // x .. x + 6: two windows of four that overlap by one
-            outLo[k] = MinPixel(lo4[static_cast<std::size_t>(x)], lo4[static_cast<std::size_t>(x + kGroupWindow - 4)]);
-            outHi[k] = MaxPixel(hi4[static_cast<std::size_t>(x)], hi4[static_cast<std::size_t>(x + kGroupWindow - 4)]);
-        }
+        // Group k: pixels 4k .. 4k + 6, two windows of four that overlap by one.
+        static_assert(kGroup == 4 && kGroupWindow == 7, "groups are picked from windows 4k and 4k + 3");
+        PickGroups(lo4.data(), outLo, groups, false);
+        PickGroups(hi4.data(), outHi, groups, true);
+        // Entries past the groups are only read by vectors whose lanes there are not used.
+        std::fill(outLo + groups, outLo + r.width, outLo[groups - 1]);
+        std::fill(outHi + groups, outHi + r.width, outHi[groups - 1]);
     }
     // Down the columns the same way, four rows and then two fours that overlap by one;
     // rows past the bottom repeat the last one.
@@ -155,21 +204,20 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
     std::vector<Pixel>& fourHi = hi4;
     fourLo.resize(rowLo.size());
     fourHi.resize(rowLo.size());
-    std::vector<Pixel> unused(rw);
     auto rowOf = [&](std::vector<Pixel>& v, int y) { return v.data() + static_cast<std::size_t>(std::min(y, h - 1)) * rw; };
     for (int y = 0; y < h; ++y) {
-        MinMax4(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y),
-                unused.data(), r.width);
-        MinMax4(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), unused.data(),
-                rowOf(fourHi, y), r.width);
+        Pick4(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y), r.width,
+              false);
+        Pick4(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), rowOf(fourHi, y), r.width,
+              true);
     }
     for (int y = 0; y < h; ++y) {
         const Pixel* top = rowOf(fourLo, y);
         const Pixel* low = rowOf(fourLo, y + kGroupWindow - 4);
-        MinMax4(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, unused.data(), r.width);
+        Pick4(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, r.width, false);
         top = rowOf(fourHi, y);
         low = rowOf(fourHi, y + kGroupWindow - 4);
-        MinMax4(top, top, low, low, unused.data(), r.hi.data() + static_cast<std::size_t>(y) * rw, r.width);
+        Pick4(top, top, low, low, r.hi.data() + static_cast<std::size_t>(y) * rw, r.width, true);
     }
 }
 

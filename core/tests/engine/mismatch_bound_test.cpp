@@ -71,6 +71,9 @@ TEST(MismatchBound, TestsHoldExactlyWhereTheFrameLiesBeyondTheTolerance) {
         BoundPlanes planes;
         planes.Reset(source);
         for (const BoundTest& t : tests) planes.Need(t.channel, t.side);
+        // Rows are made as searches reach them, in any order: here bottom up, three at a
+        // time, every other one twice.
+        for (int y = area.height(); y > 0; y -= 2) planes.Build(y - 3, y);
         const std::int8_t* b = planes.base();
         const int cw = area.width() - w + 1, ch = area.height() - h + 1;
         auto at = [&](int x, int y) {
