@@ -32,7 +32,8 @@ TEST(MismatchBound, TestsHoldExactlyWhereTheFrameLiesBeyondTheTolerance) {
     long long pixelChecks = 0, pairChecks = 0, held = 0, bounded = 0;
     for (int round = 0; round < 60; ++round) {
         // A texture: a base colour, slow waves and noise, so that tests hold on both sides.
-        Image frame(between(8, 70), between(4, 40));
+        // At least 5 rows, so that the area below keeps one whatever its margins.
+        Image frame(between(8, 70), between(5, 40));
         const int base[3] = {between(40, 215), between(40, 215), between(40, 215)};
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x) {
