@@ -6,7 +6,8 @@
 // picture), at sim 1.0, 0.9 and 0.8 with the program's delta "203040".
 //
 // Every answer of the fast search is checked against the reference first; a difference is
-// printed and makes the program exit with 1. Then the times, side by side, and a table.
+// printed and makes the program exit with 1. Then the times (medians of three runs, in
+// random order), side by side, and a table.
 // --frames=a,b limits the run to some frames (the reference is slow on large templates).
 // --work runs each search twice and nothing else, naming them in order, for counting
 // instructions, which a loaded machine does not change:
@@ -144,7 +145,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the runs' unit, ms
+        for (const Run& r : runs) {  // in the runs' unit, ms
+            if (r.run_type == Run::RT_Iteration)
+                ms_.try_emplace(r.run_name.str(), r.GetAdjustedRealTime());  // a single run
+            else if (r.aggregate_name == "median")
+                ms_[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
     }
     void PrintTable(const std::map<std::string, double>& referenceMs,
                     const std::map<std::string, std::string>& answers) const {
@@ -162,7 +168,9 @@ public:
                     std::printf(" - | - |");
                     continue;
                 }
-                std::printf(" %.3f ms | %.0fx |", t->second, cv->second / t->second);
+                // A tenth shown for small ratios, so that 9.7 never reads as 10.
+                const double ratio = cv->second / t->second;
+                std::printf(ratio < 20 ? " %.3f ms | %.1fx |" : " %.3f ms | %.0fx |", t->second, ratio);
             }
             std::printf(" %s |", Reference(referenceMs, c->key()).c_str());
             auto a = answers.find(c->key() + "/sim0.8");
@@ -214,8 +222,14 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
     std::string frames;
     bool work = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
+    // Each time is the median of three runs taken in random order among all the others, so
+    // that a spell of load on a shared machine does not land on one case only. Flags given
+    // on the command line come later and win.
+    static char repetitions[] = "--benchmark_repetitions=3";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> rest = {argv[0], repetitions, interleaving, aggregates};
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = argv[i] + 9;
         else if (std::strcmp(argv[i], "--work") == 0)
