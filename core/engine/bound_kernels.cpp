@@ -10,7 +10,7 @@ std::uint64_t ScalarCount(const std::int8_t* base, std::ptrdiff_t at, const Boun
     if ((alive & 1u) == 0) return 0;
     int held = 0;
     for (int i = 0; i < count; ++i)
-        if (base[at + probes[i].offset] > static_cast<std::int8_t>(probes[i].constant4) && ++held > maxMiss) return 0;
+        if (base[at + probes[i].offset] >= static_cast<std::int8_t>(probes[i].threshold4) && ++held > maxMiss) return 0;
     return 1;
 }
 

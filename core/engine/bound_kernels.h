@@ -8,11 +8,12 @@
 
 namespace engine {
 
-// One test: the plane byte at `offset` from the lane's own place must be greater than the
-// constant, held four times over so that a vector can be filled from it in one load.
+// One test: it holds where the plane byte at `offset` from the lane's own place is at least
+// the threshold (signed), which is held four times over so that a vector can be filled from
+// it in one load. A test "byte > c" has the threshold c + 1.
 struct BoundProbe {
     std::int32_t offset = 0;
-    std::uint32_t constant4 = 0;
+    std::uint32_t threshold4 = 0;
 };
 
 // Bit i set when lane i is set in `alive` and at most `maxMiss` of the tests hold at byte

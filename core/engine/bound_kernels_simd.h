@@ -1,25 +1,29 @@
 // The body of the bound kernels (bound_kernels.h), written once for any vector width.
 // Included after planar_kernels_simd.h by a file compiled for one instruction set, which
-// also defines GreaterThan(a, b) (all-ones bytes where signed a > b) and Repeat4(v) (a
-// vector of the 32-bit v).
+// also defines GreaterThan(a, b) (all-ones bytes where signed a > b), Add8(a, b) and
+// Repeat4(v) (a vector of the 32-bit v).
+//
+// The kernels count the tests that do not hold, "threshold > byte": with the threshold as
+// the first operand, the frame bytes can be read by the compare itself (one instruction
+// per vector and test where AVX is there). The compares' all-ones bytes are added up, which
+// counts those tests down from zero; the tests held in a chunk are its length less them.
 
-// Tests held, counted in bytes over chunks of 64 tests and then added to 16-bit tallies.
+// Tests counted in bytes over chunks of 64 tests and then added to 16-bit tallies.
 constexpr int kBoundChunk = 64;
+
+// Tests held among `n`, of which minus `missed` (bytes) did not hold.
+inline Vec BoundHeld(int n, Vec missed) { return Add8(Broadcast(static_cast<std::uint8_t>(n)), missed); }
 
 // One vector of lanes from test `start` on, with the tallies so far.
 inline std::uint32_t BoundCountOne(const std::uint8_t* lane0, const engine::BoundProbe* probes, int start, int count,
                                    int maxMiss, std::uint32_t alive, Tally held) {
     for (; start < count; start += kBoundChunk) {
         const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
-        // Two sums, so that one test need not wait for the one before.
-        Vec even = Zero(), odd = Zero();
-        int i = start;
-        for (; i + 2 <= end; i += 2) {
-            even = Sub8(even, GreaterThan(Load(lane0 + probes[i].offset), Repeat4(probes[i].constant4)));
-            odd = Sub8(odd, GreaterThan(Load(lane0 + probes[i + 1].offset), Repeat4(probes[i + 1].constant4)));
-        }
-        if (i < end) even = Sub8(even, GreaterThan(Load(lane0 + probes[i].offset), Repeat4(probes[i].constant4)));
-        held = TallyAdd(TallyAdd(held, even), odd);
+        Vec missed = Zero();
+#pragma GCC unroll 4
+        for (int i = start; i < end; ++i)
+            missed = Add8(missed, GreaterThan(Repeat4(probes[i].threshold4), Load(lane0 + probes[i].offset)));
+        held = TallyAdd(held, BoundHeld(end - start, missed));
         if (end > maxMiss) {
             alive &= TallyBelow(held, maxMiss + 1);
             if (alive == 0) return 0;
@@ -28,7 +32,7 @@ inline std::uint32_t BoundCountOne(const std::uint8_t* lane0, const engine::Boun
     return alive;
 }
 
-// Two vectors of lanes side by side share each test's offset and constant; once one of
+// Two vectors of lanes side by side share each test's offset and threshold; once one of
 // them has no lane left, the other goes on alone.
 inline std::uint64_t BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes,
                                     int count, int maxMiss, std::uint64_t alive) {
@@ -40,26 +44,16 @@ inline std::uint64_t BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, 
     int start = 0;
     for (; start < count && left != 0 && right != 0; start += kBoundChunk) {
         const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
-        Vec leftEven = Zero(), leftOdd = Zero(), rightEven = Zero(), rightOdd = Zero();
-        int i = start;
-        for (; i + 2 <= end; i += 2) {
+        Vec missedLeft = Zero(), missedRight = Zero();
+#pragma GCC unroll 4
+        for (int i = start; i < end; ++i) {
             const std::uint8_t* p = lane0 + probes[i].offset;
-            const Vec k = Repeat4(probes[i].constant4);
-            leftEven = Sub8(leftEven, GreaterThan(Load(p), k));
-            rightEven = Sub8(rightEven, GreaterThan(Load(p + kLanes), k));
-            const std::uint8_t* q = lane0 + probes[i + 1].offset;
-            const Vec m = Repeat4(probes[i + 1].constant4);
-            leftOdd = Sub8(leftOdd, GreaterThan(Load(q), m));
-            rightOdd = Sub8(rightOdd, GreaterThan(Load(q + kLanes), m));
+            const Vec t = Repeat4(probes[i].threshold4);
+            missedLeft = Add8(missedLeft, GreaterThan(t, Load(p)));
+            missedRight = Add8(missedRight, GreaterThan(t, Load(p + kLanes)));
         }
-        if (i < end) {
-            const std::uint8_t* p = lane0 + probes[i].offset;
-            const Vec k = Repeat4(probes[i].constant4);
-            leftEven = Sub8(leftEven, GreaterThan(Load(p), k));
-            rightEven = Sub8(rightEven, GreaterThan(Load(p + kLanes), k));
-        }
-        heldLeft = TallyAdd(TallyAdd(heldLeft, leftEven), leftOdd);
-        heldRight = TallyAdd(TallyAdd(heldRight, rightEven), rightOdd);
+        heldLeft = TallyAdd(heldLeft, BoundHeld(end - start, missedLeft));
+        heldRight = TallyAdd(heldRight, BoundHeld(end - start, missedRight));
         if (end > maxMiss) {
             left &= TallyBelow(heldLeft, maxMiss + 1);
             right &= TallyBelow(heldRight, maxMiss + 1);

@@ -110,12 +110,14 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     for (const BoundTest& t : tests) {
         planes.Need(t.channel, t.side);
         plan.boundRows = std::max(plan.boundRows, t.dy + 2);
-        const std::uint32_t constant4 = static_cast<std::uint8_t>(t.constant) * 0x01010101u;
+        // The constants stay below 127 (a test that could never hold is left out), so c + 1
+        // is a signed byte.
+        const std::uint32_t threshold4 = static_cast<std::uint8_t>(t.constant + 1) * 0x01010101u;
         plan.pixelTests.push_back(
-            {static_cast<std::int32_t>(planes.pixelPlane(t.channel, t.side) + t.dy * planes.stride() + t.dx), constant4});
+            {static_cast<std::int32_t>(planes.pixelPlane(t.channel, t.side) + t.dy * planes.stride() + t.dx), threshold4});
         plan.pairTests.push_back({static_cast<std::int32_t>(planes.pairPlane(t.channel, t.side) + t.dy * planes.pairStride() +
                                                             (t.dx & 1) * planes.pairHalf() + t.dx / 2),
-                                  constant4});
+                                  threshold4});
     }
     plan.bound = &planes;
 }

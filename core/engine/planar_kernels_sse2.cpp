@@ -41,6 +41,7 @@ inline void TallyStore(Tally t, std::uint16_t* out) {
 }
 
 inline Vec GreaterThan(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
+inline Vec Add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
 inline Vec Repeat4(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 
 #include "planar_kernels_simd.h"

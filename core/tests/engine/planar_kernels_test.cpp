@@ -115,8 +115,8 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             std::vector<BoundProbe> probes(static_cast<std::size_t>(between(1, between(0, 3) == 0 ? 400 : 90)));
             for (auto& q : probes) {
                 q.offset = between(0, kRows - 2) * kStride + between(0, 150);
-                const int c = std::clamp(base + between(-30, 30), -128, 127);
-                q.constant4 = static_cast<std::uint8_t>(c) * 0x01010101u;
+                const int threshold = std::clamp(base + between(-30, 30), -128, 127);
+                q.threshold4 = static_cast<std::uint8_t>(threshold) * 0x01010101u;
             }
             const int count = static_cast<int>(probes.size());
             const int maxMiss = between(0, 3) == 0 ? between(0, 3) : between(0, count + 2);
@@ -135,7 +135,7 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             for (int lane = 0; lane < k.lanes; ++lane) {
                 int held = 0;
                 for (const auto& q : probes)
-                    held += plane[static_cast<std::size_t>(at + lane + q.offset)] > static_cast<std::int8_t>(q.constant4);
+                    held += plane[static_cast<std::size_t>(at + lane + q.offset)] >= static_cast<std::int8_t>(q.threshold4);
                 const bool expected = (alive >> lane & 1u) && held <= maxMiss;
                 ASSERT_EQ((got >> lane & 1u) != 0, expected) << k.name << " round " << round << " lane " << lane
                                                              << " held " << held << " of " << count << ", allowed "
