@@ -1,6 +1,6 @@
 #include "bound_kernels.h"
 
-#include "planar_kernels.h"
+#include "simd_level.h"
 
 namespace engine {
 namespace {
@@ -22,9 +22,8 @@ const BoundKernel& ScalarBoundKernel() { return kScalar; }
 
 const BoundKernel& BestBoundKernel() {
     static const BoundKernel kBest = [] {
-        const int lanes = BestPlanarKernel().lanes;
-        if (lanes == 32) return BoundKernel{64, BoundCountAvx2};
-        if (lanes == 16) return BoundKernel{32, BoundCountSse2};
+        if (BestSimd() == SimdLevel::kAvx2) return BoundKernel{64, BoundCountAvx2};
+        if (BestSimd() == SimdLevel::kSse2) return BoundKernel{32, BoundCountSse2};
         return kScalar;
     }();
     return kBest;

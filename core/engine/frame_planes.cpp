@@ -1,6 +1,6 @@
 #include "frame_planes.h"
 
-#include "match_kernels.h"
+#include "simd_level.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -58,7 +58,7 @@ void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
         const Pixel* in = frame.row(area.top + y) + area.left;
         const std::size_t at = static_cast<std::size_t>(y) * p.stride;
 #if TM_X86
-        if (HasSse2()) {
+        if (BestSimd() >= SimdLevel::kSse2) {
             SplitSse2(in, r + at, g + at, b + at, area.width());
             continue;
         }

@@ -1,5 +1,7 @@
 #include "match_kernels.h"
 
+#include "simd_level.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TM_X86 1
@@ -89,24 +91,11 @@ constexpr MatchKernel kScalar{1, ScalarBlock, "scalar"};
 
 const MatchKernel& ScalarKernel() { return kScalar; }
 
-bool HasSse2() {
-#if TM_X86
-    static const bool yes = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2") != 0;
-    }();
-    return yes;
-#else
-    return false;
-#endif
-}
-
 const MatchKernel& BestKernel() {
 #if TM_X86
     static const MatchKernel kBest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) return MatchKernel{8, Avx2Block, "avx2"};
-        if (__builtin_cpu_supports("sse2")) return MatchKernel{4, Sse2Block, "sse2"};
+        if (BestSimd() == SimdLevel::kAvx2) return MatchKernel{8, Avx2Block, "avx2"};
+        if (BestSimd() == SimdLevel::kSse2) return MatchKernel{4, Sse2Block, "sse2"};
         return kScalar;
     }();
     return kBest;

@@ -31,7 +31,4 @@ const MatchKernel& BestKernel();
 // Plain C++, one position at a time; also the tail of every row.
 const MatchKernel& ScalarKernel();
 
-// Whether this processor runs SSE2 code (false off x86).
-bool HasSse2();
-
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "band_sort.h"
-#include "match_kernels.h"
+#include "simd_level.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -186,7 +186,7 @@ void BoundPlanes::BuildRow(std::size_t index, int y) {
     // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
     // or the maximum, of f.
 #if TM_X86
-    if (HasSse2()) {
+    if (BestSimd() >= SimdLevel::kSse2) {
         FlipSse2(in, out, w, flip);
         PairRowSse2(in, next, w, !above, flip, work_.data(), even, odd);
     } else

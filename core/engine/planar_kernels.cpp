@@ -1,5 +1,7 @@
 #include "planar_kernels.h"
 
+#include "simd_level.h"
+
 namespace engine {
 namespace {
 
@@ -26,9 +28,8 @@ const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 const PlanarKernel& BestPlanarKernel() {
 #if defined(__x86_64__) || defined(__i386__)
     static const PlanarKernel kBest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) return PlanarKernel{32, PlanarMatchAvx2, "avx2"};
-        if (__builtin_cpu_supports("sse2")) return PlanarKernel{16, PlanarMatchSse2, "sse2"};
+        if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2, "avx2"};
+        if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2, "sse2"};
         return kScalar;
     }();
     return kBest;

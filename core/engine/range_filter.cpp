@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "match_kernels.h"
+#include "simd_level.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -83,15 +83,15 @@ __attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out,
 
 void Pick4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
 #if TM_X86
-    if (BestKernel().lanes == 8) return Pick4Avx2(a, b, c, d, out, n, most);
-    if (HasSse2()) return Pick4Sse2(a, b, c, d, out, n, most);
+    if (BestSimd() == SimdLevel::kAvx2) return Pick4Avx2(a, b, c, d, out, n, most);
+    if (BestSimd() == SimdLevel::kSse2) return Pick4Sse2(a, b, c, d, out, n, most);
 #endif
     Pick4Scalar(a, b, c, d, out, n, most);
 }
 
 void PickGroups(const Pixel* in, Pixel* out, int n, bool most) {
 #if TM_X86
-    if (HasSse2()) return PickGroupsSse2(in, out, n, most);
+    if (BestSimd() >= SimdLevel::kSse2) return PickGroupsSse2(in, out, n, most);
 #endif
     PickGroupsScalar(in, out, n, most);
 }
@@ -295,8 +295,8 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
 const RangeFilter& BestRangeFilter() {
     static const RangeFilter best = [] {
 #if TM_X86
-        if (BestKernel().lanes == 8) return RangeFilter{8, Avx2Filter};
-        if (BestKernel().lanes == 4) return RangeFilter{4, Sse2Filter};
+        if (BestSimd() == SimdLevel::kAvx2) return RangeFilter{8, Avx2Filter};
+        if (BestSimd() == SimdLevel::kSse2) return RangeFilter{4, Sse2Filter};
 #endif
         return RangeFilter{1, ScalarFilter};
     }();
