@@ -159,11 +159,4 @@ bool SamePixels(const engine::Image& image, const CapturedPixels& pixels) {
     return true;
 }
 
-std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area) {
-    WindowCapture capture;
-    std::optional<CapturedPixels> pixels = capture.Read(hwnd, mode, area);
-    if (!pixels) return std::nullopt;
-    return ToImage(*pixels);
-}
-
 }  // namespace core

@@ -68,7 +68,4 @@ void CopyPixels(const CapturedPixels& pixels, engine::Image& image);
 // Whether `image` holds exactly these pixels.
 bool SamePixels(const engine::Image& image, const CapturedPixels& pixels);
 
-// One capture, with nothing kept.
-std::optional<engine::Image> CaptureClient(HWND hwnd, DisplayMode mode, engine::Rect area);
-
 }  // namespace core
