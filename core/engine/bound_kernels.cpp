@@ -5,13 +5,17 @@
 namespace engine {
 namespace {
 
-std::uint64_t ScalarCount(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
-                          std::uint64_t alive) {
-    if ((alive & 1u) == 0) return 0;
+bool ScalarHolds(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss) {
     int held = 0;
     for (int i = 0; i < count; ++i)
-        if (base[at + probes[i].offset] >= static_cast<std::int8_t>(probes[i].threshold4) && ++held > maxMiss) return 0;
-    return 1;
+        if (base[at + probes[i].offset] >= static_cast<std::int8_t>(probes[i].threshold4) && ++held > maxMiss)
+            return false;
+    return true;
+}
+
+void ScalarCount(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+                 std::uint64_t* alive) {
+    alive[0] = (alive[0] & 1u) != 0 && ScalarHolds(base, at, probes, count, maxMiss) ? 1u : 0u;
 }
 
 constexpr BoundKernel kScalar{1, ScalarCount};
@@ -22,8 +26,8 @@ const BoundKernel& ScalarBoundKernel() { return kScalar; }
 
 const BoundKernel& BestBoundKernel() {
     static const BoundKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return BoundKernel{64, BoundCountAvx2};
-        if (BestSimd() == SimdLevel::kSse2) return BoundKernel{32, BoundCountSse2};
+        if (BestSimd() == SimdLevel::kAvx2) return BoundKernel{128, BoundCountAvx2};
+        if (BestSimd() == SimdLevel::kSse2) return BoundKernel{64, BoundCountSse2};
         return kScalar;
     }();
     return kBest;

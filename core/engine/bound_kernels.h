@@ -1,5 +1,5 @@
 // The counting of mismatch_bound.h's tests: one call counts, for a run of neighbouring
-// positions (or 2 x 2 groups on the pair planes), how many tests hold, 64 (AVX2), 32 (SSE2)
+// positions (or 2 x 2 groups on the pair planes), how many tests hold, 128 (AVX2), 64 (SSE2)
 // or 1 (plain C++) at a time, and gives up on a lane as soon as more hold than allowed.
 #pragma once
 
@@ -16,10 +16,16 @@ struct BoundProbe {
     std::uint32_t threshold4 = 0;
 };
 
-// Bit i set when lane i is set in `alive` and at most `maxMiss` of the tests hold at byte
-// `at` + i of `base` (signed bytes). `maxMiss` is below 32767.
-using BoundKernelFn = std::uint64_t (*)(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
-                                        int maxMiss, std::uint64_t alive);
+// Lane i is bit i % 64 of alive[i / 64]; a call keeps it set where it is set and at most
+// `maxMiss` of the tests hold at byte `at` + i of `base` (signed bytes), and clears every
+// other bit of the kernel's lanes. `maxMiss` is below 32767. Bytes are read from `at` up to
+// 31 past the last lane alive.
+using BoundKernelFn = void (*)(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+                               int maxMiss, std::uint64_t* alive);
+
+// The most lanes of any kernel, in words of alive bits.
+constexpr int kMaxBoundLanes = 128;
+constexpr int kBoundWords = kMaxBoundLanes / 64;
 
 struct BoundKernel {
     int lanes = 1;
@@ -31,9 +37,9 @@ struct BoundKernel {
 const BoundKernel& BestBoundKernel();
 const BoundKernel& ScalarBoundKernel();
 
-std::uint64_t BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
-                             int maxMiss, std::uint64_t alive);
-std::uint64_t BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
-                             int maxMiss, std::uint64_t alive);
+void BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+                    std::uint64_t* alive);
+void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+                    std::uint64_t* alive);
 
 }  // namespace engine

@@ -14,54 +14,94 @@ constexpr int kBoundChunk = 64;
 // Tests held among `n`, of which minus `missed` (bytes) did not hold.
 inline Vec BoundHeld(int n, Vec missed) { return Add8(Broadcast(static_cast<std::uint8_t>(n)), missed); }
 
-// One vector of lanes from test `start` on, with the tallies so far.
-inline std::uint32_t BoundCountOne(const std::uint8_t* lane0, const engine::BoundProbe* probes, int start, int count,
-                                   int maxMiss, std::uint32_t alive, Tally held) {
+template <int V>
+void BoundCountFewer(int n, const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
+                     int maxMiss, std::uint32_t* alive, Tally* held);
+
+// V vectors of lanes, the first bytes of which are at lane[0 .. V-1], from test `start` on,
+// with their tallies so far. They share each test's offset and threshold, which is where
+// a kernel bound by its reads gains; a vector whose lanes are all given up leaves, and the
+// rest go on together.
+template <int V>
+inline void BoundCountSet(const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
+                          int maxMiss, std::uint32_t* alive, Tally* held) {
+    const std::uint8_t* at[V];
+    for (int v = 0; v < V; ++v) at[v] = lane[v];
     for (; start < count; start += kBoundChunk) {
         const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
-        Vec missed = Zero();
-#pragma GCC unroll 4
-        for (int i = start; i < end; ++i)
-            missed = Add8(missed, GreaterThan(Repeat4(probes[i].threshold4), Load(lane0 + probes[i].offset)));
-        held = TallyAdd(held, BoundHeld(end - start, missed));
-        if (end > maxMiss) {
-            alive &= TallyBelow(held, maxMiss + 1);
-            if (alive == 0) return 0;
-        }
-    }
-    return alive;
-}
-
-// Two vectors of lanes side by side share each test's offset and threshold; once one of
-// them has no lane left, the other goes on alone.
-inline std::uint64_t BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes,
-                                    int count, int maxMiss, std::uint64_t alive) {
-    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
-    std::uint32_t left = static_cast<std::uint32_t>(alive) & all;
-    std::uint32_t right = static_cast<std::uint32_t>(alive >> kLanes) & all;
-    const std::uint8_t* lane0 = reinterpret_cast<const std::uint8_t*>(base + at);
-    Tally heldLeft = TallyZero(), heldRight = TallyZero();
-    int start = 0;
-    for (; start < count && left != 0 && right != 0; start += kBoundChunk) {
-        const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
-        Vec missedLeft = Zero(), missedRight = Zero();
+        Vec missed[V];
+        for (int v = 0; v < V; ++v) missed[v] = Zero();
 #pragma GCC unroll 4
         for (int i = start; i < end; ++i) {
-            const std::uint8_t* p = lane0 + probes[i].offset;
+            const std::ptrdiff_t o = probes[i].offset;
             const Vec t = Repeat4(probes[i].threshold4);
-            missedLeft = Add8(missedLeft, GreaterThan(t, Load(p)));
-            missedRight = Add8(missedRight, GreaterThan(t, Load(p + kLanes)));
+            for (int v = 0; v < V; ++v) missed[v] = Add8(missed[v], GreaterThan(t, Load(at[v] + o)));
         }
-        heldLeft = TallyAdd(heldLeft, BoundHeld(end - start, missedLeft));
-        heldRight = TallyAdd(heldRight, BoundHeld(end - start, missedRight));
-        if (end > maxMiss) {
-            left &= TallyBelow(heldLeft, maxMiss + 1);
-            right &= TallyBelow(heldRight, maxMiss + 1);
+        for (int v = 0; v < V; ++v) held[v] = TallyAdd(held[v], BoundHeld(end - start, missed[v]));
+        if (end <= maxMiss) continue;
+        int left = 0;
+        for (int v = 0; v < V; ++v) {
+            alive[v] &= TallyBelow(held[v], maxMiss + 1);
+            left += alive[v] != 0;
         }
+        if (left == V) continue;
+        if constexpr (V > 1) {
+            if (left == 0) return;
+            const std::uint8_t* lane2[V];
+            std::uint32_t alive2[V];
+            Tally held2[V];
+            int from[V], k = 0;
+            for (int v = 0; v < V; ++v) {
+                if (alive[v] == 0) continue;
+                lane2[k] = at[v];
+                alive2[k] = alive[v];
+                held2[k] = held[v];
+                from[k++] = v;
+            }
+            BoundCountFewer<V - 1>(k, lane2, probes, end, count, maxMiss, alive2, held2);
+            for (int j = 0; j < k; ++j) alive[from[j]] = alive2[j];
+        }
+        return;
     }
-    if (start < count) {
-        if (left != 0) left = BoundCountOne(lane0, probes, start, count, maxMiss, left, heldLeft);
-        if (right != 0) right = BoundCountOne(lane0 + kLanes, probes, start, count, maxMiss, right, heldRight);
+}
+
+// BoundCountSet for n vectors, 1 <= n <= V.
+template <int V>
+void BoundCountFewer(int n, const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
+                     int maxMiss, std::uint32_t* alive, Tally* held) {
+    if (n == V) return BoundCountSet<V>(lane, probes, start, count, maxMiss, alive, held);
+    if constexpr (V > 1) BoundCountFewer<V - 1>(n, lane, probes, start, count, maxMiss, alive, held);
+}
+
+// Vectors side by side in one call: four, so that the reads of each test's offset and
+// threshold serve four vectors of lanes.
+constexpr int kBoundVectors = 4;
+constexpr int kBoundLanes = kBoundVectors * kLanes;
+static_assert(kLanes <= 32 && kBoundLanes % 64 == 0);
+
+// The bound kernel (bound_kernels.h) over kBoundLanes lanes from byte `at`; vectors that
+// start with no lane alive are never read.
+inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes, int count,
+                           int maxMiss, std::uint64_t* alive) {
+    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
+    const std::uint8_t* lane[kBoundVectors];
+    std::uint32_t bits[kBoundVectors];
+    Tally held[kBoundVectors];
+    int from[kBoundVectors], n = 0;
+    for (int v = 0; v < kBoundVectors; ++v) {
+        const int first = v * kLanes;
+        const std::uint32_t b = static_cast<std::uint32_t>(alive[first / 64] >> (first % 64)) & all;
+        if (b == 0) continue;
+        lane[n] = reinterpret_cast<const std::uint8_t*>(base + at) + first;
+        bits[n] = b;
+        held[n] = TallyZero();
+        from[n++] = v;
     }
-    return left | (static_cast<std::uint64_t>(right) << kLanes);
+    for (int w = 0; w < kBoundLanes / 64; ++w) alive[w] = 0;
+    if (n == 0) return;
+    BoundCountFewer<kBoundVectors>(n, lane, probes, 0, count, maxMiss, bits, held);
+    for (int j = 0; j < n; ++j) {
+        const int first = from[j] * kLanes;
+        alive[first / 64] |= static_cast<std::uint64_t>(bits[j]) << (first % 64);
+    }
 }

@@ -1,6 +1,7 @@
 #include "pic_search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <set>
@@ -171,8 +172,26 @@ std::uint64_t Spread(std::uint64_t in, int bits, int times) {
     return out;
 }
 
-// The low n bits set (n up to 64).
-std::uint64_t LowBits(int n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+// The low n bits set (n up to 64; none below 0).
+std::uint64_t LowBits(int n) { return n >= 64 ? ~std::uint64_t{0} : n <= 0 ? 0 : (std::uint64_t{1} << n) - 1; }
+
+// The bound kernels' lanes as words of bits.
+using BoundBits = std::array<std::uint64_t, kBoundWords>;
+
+// 64 bits of `bits` from bit `from` on (zeros past the end).
+std::uint64_t BitsFrom(const BoundBits& bits, int from) {
+    const int word = from / 64, shift = from % 64;
+    if (word >= kBoundWords) return 0;
+    std::uint64_t out = bits[static_cast<std::size_t>(word)] >> shift;
+    if (shift != 0 && word + 1 < kBoundWords) out |= bits[static_cast<std::size_t>(word + 1)] << (64 - shift);
+    return out;
+}
+
+bool AnyBit(const BoundBits& bits) {
+    for (std::uint64_t w : bits)
+        if (w != 0) return true;
+    return false;
+}
 
 // Which corners of a row may still match after the filters, as bits, each filter's answer
 // kept for the band of rows it covers: the group filter per group of kGroup positions, for
@@ -217,7 +236,7 @@ public:
             pairBits_[static_cast<std::size_t>(run)] = PairRun(y, run);
             pairDone_[static_cast<std::size_t>(run)] = true;
         }
-        const std::uint64_t bits = pairBits_[static_cast<std::size_t>(run)] >> (group % runLanes);
+        const std::uint64_t bits = BitsFrom(pairBits_[static_cast<std::size_t>(run)], group % runLanes);
         return n == 1 ? bits & 1u : Spread(bits, n / 2, 2);
     }
 
@@ -254,21 +273,26 @@ private:
         }
     }
     // The 2 x 2 groups of run `run` of the band holding y that survive the bound tests.
-    std::uint64_t PairRun(int y, int run) {
+    BoundBits PairRun(int y, int run) {
         const BoundKernel& kernel = BestBoundKernel();
         const int first = run * kernel.lanes;
         const int count = std::min(kernel.lanes, Pairs() - first);
-        std::uint64_t alive = LowBits(count);
-        // A 2 x 2 group lies in one group of the filter before: one bit there is two here.
-        if (plan_.ranges)
-            alive &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, first / 2), kernel.lanes / 2, 2);
-        if (alive == 0) return 0;
+        BoundBits alive{};
+        for (int w = 0; w * 64 < count; ++w) {
+            std::uint64_t& word = alive[static_cast<std::size_t>(w)];
+            word = LowBits(count - w * 64);
+            // A 2 x 2 group lies in one group of the filter before: one bit there is two here.
+            if (plan_.ranges)
+                word &= kernel.lanes == 1 ? For(y, first / 2) & 1u : Spread(For(y, (first + w * 64) / 2), 32, 2);
+        }
+        if (!AnyBit(alive)) return alive;
         g_boundRuns.fetch_add(1, std::memory_order_relaxed);
         MakeBoundRows(y);
         const BoundPlanes& b = *plan_.bound;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y - plan_.corners.top) / 2 * 2 * b.pairStride() + first;
-        return kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
-                            alive);
+        kernel.count(b.base(), at, plan_.pairTests.data(), static_cast<int>(plan_.pairTests.size()), plan_.maxMiss,
+                     alive.data());
+        return alive;
     }
 public:
     // The plane rows that the runs of the band of two rows holding y read.
@@ -285,7 +309,7 @@ private:
     std::vector<std::uint32_t> bits_;
     int band_ = -1;
     bool anyLeft_ = false;
-    std::vector<std::uint64_t> pairBits_;
+    std::vector<BoundBits> pairBits_;
     std::vector<bool> pairDone_;
     int pairBand_ = -1;
 };
@@ -314,7 +338,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
         const std::ptrdiff_t boundAt =
             plan.bound ? static_cast<std::ptrdiff_t>(y - p.area.top) * plan.bound->stride() - p.area.left : 0;
         int boundRun = -1;
-        std::uint64_t boundBits = 0;
+        BoundBits boundBits{};
         // Spans start at multiples of `lanes` from the left edge, so that they hold whole groups.
         const int firstSpan = (xa - x0) / lanes, endSpan = (xb - x0 + lanes - 1) / lanes;
         for (int i = firstSpan; i < endSpan; ++i) {
@@ -326,18 +350,20 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
                 if (run != boundRun) {
                     boundRun = run;
                     const int at = x0 + run * boundLanes;
-                    const std::uint64_t maybe = inside(at, boundLanes) & groups.Filtered(y, at - x0, boundLanes) &
-                                                groups.Paired(y, at - x0, boundLanes);
-                    if (maybe != 0) {
+                    for (int w = 0; w < kBoundWords; ++w) {
+                        const int from = at + w * 64, n = std::min(64, boundLanes - w * 64);
+                        boundBits[static_cast<std::size_t>(w)] =
+                            n <= 0 ? 0
+                                   : inside(from, n) & groups.Filtered(y, from - x0, n) & groups.Paired(y, from - x0, n);
+                    }
+                    if (AnyBit(boundBits)) {
                         g_boundRuns.fetch_add(1, std::memory_order_relaxed);
                         groups.MakeBoundRows(y);
+                        BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
+                                                static_cast<int>(plan.pixelTests.size()), plan.maxMiss, boundBits.data());
                     }
-                    boundBits = maybe == 0 ? 0
-                                           : BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
-                                                                     static_cast<int>(plan.pixelTests.size()),
-                                                                     plan.maxMiss, maybe);
                 }
-                alive &= static_cast<std::uint32_t>(boundBits >> (x - x0 - run * boundLanes));
+                alive &= static_cast<std::uint32_t>(BitsFrom(boundBits, x - x0 - run * boundLanes));
             }
             if (alive == 0) continue;
             std::uint32_t found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, plan.planar.data(),

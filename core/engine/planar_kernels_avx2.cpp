@@ -1,5 +1,5 @@
 // The planar kernels for AVX2: 32 positions a call, and the bound kernels (bound_kernels.h),
-// 64. This file alone is compiled with -mavx2; the dispatch in planar_kernels.cpp and
+// 128. This file alone is compiled with -mavx2; the dispatch in planar_kernels.cpp and
 // bound_kernels.cpp calls it only where the processor has AVX2.
 #include <immintrin.h>
 
@@ -60,9 +60,10 @@ std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, cons
     return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
 }
 
-std::uint64_t BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
-                             int maxMiss, std::uint64_t alive) {
-    return BoundCountBody(base, at, probes, count, maxMiss, alive);
+void BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+                    std::uint64_t* alive) {
+    static_assert(kBoundLanes <= kMaxBoundLanes);
+    BoundCountBody(base, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// The planar kernels for SSE2: 16 positions a call, and the bound kernels, 32. Compiled
+// The planar kernels for SSE2: 16 positions a call, and the bound kernels, 64. Compiled
 // with -msse2 (the 32-bit build's default has none); the dispatch calls it only where the
 // processor has SSE2.
 #include <emmintrin.h>
@@ -56,9 +56,10 @@ std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, cons
     return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
 }
 
-std::uint64_t BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
-                             int maxMiss, std::uint64_t alive) {
-    return BoundCountBody(base, at, probes, count, maxMiss, alive);
+void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+                    std::uint64_t* alive) {
+    static_assert(kBoundLanes <= kMaxBoundLanes);
+    BoundCountBody(base, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine
