@@ -20,14 +20,36 @@ void BoundCountFewer(int n, const std::uint8_t* const* lane, const engine::Bound
 
 // V vectors of lanes, the first bytes of which are at lane[0 .. V-1], from test `start` on,
 // with their tallies so far. They share each test's offset and threshold, which is where
-// a kernel bound by its reads gains; a vector whose lanes are all given up leaves, and the
-// rest go on together.
+// a kernel bound by its reads gains. A vector with no lane alive leaves before the next
+// chunk (and is never read if it starts so), and the rest go on together.
 template <int V>
 inline void BoundCountSet(const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
                           int maxMiss, std::uint32_t* alive, Tally* held) {
     const std::uint8_t* at[V];
     for (int v = 0; v < V; ++v) at[v] = lane[v];
-    for (; start < count; start += kBoundChunk) {
+    for (;; start += kBoundChunk) {
+        int left = 0;
+        for (int v = 0; v < V; ++v) left += alive[v] != 0;
+        if (left < V) {
+            if constexpr (V > 1) {
+                if (left == 0) return;
+                const std::uint8_t* lane2[V];
+                std::uint32_t alive2[V];
+                Tally held2[V];
+                int from[V], k = 0;
+                for (int v = 0; v < V; ++v) {
+                    if (alive[v] == 0) continue;
+                    lane2[k] = at[v];
+                    alive2[k] = alive[v];
+                    held2[k] = held[v];
+                    from[k++] = v;
+                }
+                BoundCountFewer<V - 1>(k, lane2, probes, start, count, maxMiss, alive2, held2);
+                for (int j = 0; j < k; ++j) alive[from[j]] = alive2[j];
+            }
+            return;
+        }
+        if (start >= count) return;
         const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
         Vec missed[V];
         for (int v = 0; v < V; ++v) missed[v] = Zero();
@@ -38,30 +60,8 @@ inline void BoundCountSet(const std::uint8_t* const* lane, const engine::BoundPr
             for (int v = 0; v < V; ++v) missed[v] = Add8(missed[v], GreaterThan(t, Load(at[v] + o)));
         }
         for (int v = 0; v < V; ++v) held[v] = TallyAdd(held[v], BoundHeld(end - start, missed[v]));
-        if (end <= maxMiss) continue;
-        int left = 0;
-        for (int v = 0; v < V; ++v) {
-            alive[v] &= TallyBelow(held[v], maxMiss + 1);
-            left += alive[v] != 0;
-        }
-        if (left == V) continue;
-        if constexpr (V > 1) {
-            if (left == 0) return;
-            const std::uint8_t* lane2[V];
-            std::uint32_t alive2[V];
-            Tally held2[V];
-            int from[V], k = 0;
-            for (int v = 0; v < V; ++v) {
-                if (alive[v] == 0) continue;
-                lane2[k] = at[v];
-                alive2[k] = alive[v];
-                held2[k] = held[v];
-                from[k++] = v;
-            }
-            BoundCountFewer<V - 1>(k, lane2, probes, end, count, maxMiss, alive2, held2);
-            for (int j = 0; j < k; ++j) alive[from[j]] = alive2[j];
-        }
-        return;
+        if (end > maxMiss)
+            for (int v = 0; v < V; ++v) alive[v] &= TallyBelow(held[v], maxMiss + 1);
     }
 }
 
@@ -79,29 +79,23 @@ constexpr int kBoundVectors = 4;
 constexpr int kBoundLanes = kBoundVectors * kLanes;
 static_assert(kLanes <= 32 && kBoundLanes % 64 == 0);
 
-// The bound kernel (bound_kernels.h) over kBoundLanes lanes from byte `at`; vectors that
-// start with no lane alive are never read.
+// The bound kernel (bound_kernels.h) over kBoundLanes lanes from byte `at`.
 inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes, int count,
                            int maxMiss, std::uint64_t* alive) {
     const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
     const std::uint8_t* lane[kBoundVectors];
     std::uint32_t bits[kBoundVectors];
     Tally held[kBoundVectors];
-    int from[kBoundVectors], n = 0;
     for (int v = 0; v < kBoundVectors; ++v) {
         const int first = v * kLanes;
-        const std::uint32_t b = static_cast<std::uint32_t>(alive[first / 64] >> (first % 64)) & all;
-        if (b == 0) continue;
-        lane[n] = reinterpret_cast<const std::uint8_t*>(base + at) + first;
-        bits[n] = b;
-        held[n] = TallyZero();
-        from[n++] = v;
+        lane[v] = reinterpret_cast<const std::uint8_t*>(base + at) + first;
+        bits[v] = static_cast<std::uint32_t>(alive[first / 64] >> (first % 64)) & all;
+        held[v] = TallyZero();
     }
+    BoundCountSet<kBoundVectors>(lane, probes, 0, count, maxMiss, bits, held);
     for (int w = 0; w < kBoundLanes / 64; ++w) alive[w] = 0;
-    if (n == 0) return;
-    BoundCountFewer<kBoundVectors>(n, lane, probes, 0, count, maxMiss, bits, held);
-    for (int j = 0; j < n; ++j) {
-        const int first = from[j] * kLanes;
-        alive[first / 64] |= static_cast<std::uint64_t>(bits[j]) << (first % 64);
+    for (int v = 0; v < kBoundVectors; ++v) {
+        const int first = v * kLanes;
+        alive[first / 64] |= static_cast<std::uint64_t>(bits[v]) << (first % 64);
     }
 }
