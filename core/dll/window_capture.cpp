@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scoped.h"
+
 #ifndef PW_RENDERFULLCONTENT
 #define PW_RENDERFULLCONTENT 0x00000002
 #endif
@@ -39,23 +41,13 @@ std::optional<SIZE> ClientSize(HWND hwnd) {
 }
 
 bool WindowCapture::Ensure(int width, int height, bool cleared) {
-    if (!dib_ || width != width_ || height != height_) {
-        // A 32-bit top-down DIB section: its rows are engine pixels once the top byte is cleared.
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        dib_ = ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = dib_ ? static_cast<std::uint32_t*>(bits) : nullptr;
-        width_ = dib_ ? width : 0;
-        height_ = dib_ ? height : 0;
-        return dib_;  // a new section starts all zero
+    if (!dib_ || width != dib_->Width() || height != dib_->Height()) {
+        // Its rows are engine pixels once the top byte is cleared.
+        dib_.emplace(width, height);
+        if (!dib_->IsValid()) dib_.reset();
+        return dib_.has_value();  // a new section starts all zero
     }
-    if (cleared) std::memset(bits_, 0, static_cast<std::size_t>(width_) * height_ * sizeof(*bits_));
+    if (cleared) std::memset(dib_->Row(0), 0, static_cast<std::size_t>(width) * height * sizeof(std::uint32_t));
     return true;
 }
 
@@ -65,7 +57,7 @@ std::optional<CapturedPixels> WindowCapture::Blit(HDC source, POINT origin, engi
     ScopedMemoryDc memory(source);
     if (!memory) return std::nullopt;
     {
-        ScopedSelect select(memory, dib_);
+        ScopedSelect select(memory, dib_->Bitmap());
         const int band = std::max(1, kBandBytes / (4 * area.width()));
         for (int y = 0; y < area.height(); y += band) {
             if (!BitBlt(memory, 0, y, area.width(), std::min(band, area.height() - y), source, origin.x + area.left,
@@ -74,7 +66,7 @@ std::optional<CapturedPixels> WindowCapture::Blit(HDC source, POINT origin, engi
         }
     }
     GdiFlush();
-    return CapturedPixels{bits_, width_, width_, height_};
+    return CapturedPixels{dib_->Row(0), area.width(), area.width(), area.height()};
 }
 
 // The whole client area rendered by the window itself, then the part asked for.
@@ -86,19 +78,19 @@ std::optional<CapturedPixels> WindowCapture::FromPrintWindow(HWND hwnd, engine::
     ScopedMemoryDc memory(screen);
     if (!memory) return std::nullopt;
     {
-        ScopedSelect select(memory, dib_);
+        ScopedSelect select(memory, dib_->Bitmap());
         if (!PrintWindow(hwnd, memory, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) return std::nullopt;
     }
     GdiFlush();
     // The DIB started all zero. Left untouched means the window did not render into it: a
     // window of another process under Wine (whose PrintWindow only sends WM_PRINT), or
     // systems without full-content rendering. The window DC is the better source then.
-    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    const std::uint32_t* bits = dib_->Row(0);
+    const std::size_t count = static_cast<std::size_t>(size->cx) * size->cy;
     bool untouched = true;
-    for (std::size_t i = 0; i < count && untouched; ++i) untouched = (bits_[i] & kColour) == 0;
+    for (std::size_t i = 0; i < count && untouched; ++i) untouched = (bits[i] & kColour) == 0;
     if (untouched) return std::nullopt;
-    return CapturedPixels{bits_ + static_cast<std::size_t>(area.top) * width_ + area.left, width_, area.width(),
-                          area.height()};
+    return CapturedPixels{dib_->Row(area.top) + area.left, size->cx, area.width(), area.height()};
 }
 
 std::optional<CapturedPixels> WindowCapture::Read(HWND hwnd, DisplayMode mode, engine::Rect area) {

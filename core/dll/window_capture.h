@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "dib.h"
 #include "image.h"
-#include "scoped.h"
 
 namespace core {
 
@@ -55,9 +55,7 @@ private:
     std::optional<CapturedPixels> Blit(HDC source, POINT origin, engine::Rect area);
     std::optional<CapturedPixels> FromPrintWindow(HWND hwnd, engine::Rect area);
 
-    ScopedBitmap dib_;
-    std::uint32_t* bits_ = nullptr;
-    int width_ = 0, height_ = 0;
+    std::optional<Dib> dib_;
     PrintWindowMemory printWindow_;
 };
 

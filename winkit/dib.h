@@ -1,6 +1,6 @@
 #pragma once
-// A 32-bit top-down DIB section: a GDI bitmap whose pixels the stand-in and its tests
-// read and write directly, one 0x00RRGGBB word a pixel, rows without padding.
+// A 32-bit top-down DIB section: a GDI bitmap whose pixels are read and written directly,
+// one 0x00RRGGBB word a pixel (the top byte unused), rows without padding, all zero at first.
 #include <windows.h>
 
 #include <cstdint>
