@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <limits>
 #include <set>
 #include <thread>
 #include <utility>
@@ -123,6 +124,13 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     plan.bound = &planes;
 }
 
+// How many template pixels are ordered by rarity before the rest. An exact search gives
+// most positions up at one of its first probes, so ranking 1024 pixels spread over the
+// template serves it as well as ranking all: on real pictures the first probes then come
+// from more places of the template and are less alike, and for 128 x 128 the ranking costs
+// a sixteenth. Searches that allow mismatches count many probes per position and rank all.
+int RankedProbes(int maxMiss) { return maxMiss == 0 ? 1024 : std::numeric_limits<int>::max(); }
+
 std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchOptions& options) {
     const Rect area = frame.area();
     const Image& im = pic.image;
@@ -135,7 +143,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     if (pic.opaque <= kMaxPlanarProbes) {
         plan.planes = &frame.planes();
         const Tolerance d = options.delta;
-        for (const Probe& p : OrderProbes(pic, plan.planes->stride, frame.sample(), d)) {
+        for (const Probe& p : OrderProbes(pic, plan.planes->stride, frame.sample(), d, RankedProbes(plan.maxMiss))) {
             PlanarProbe q;
             q.offset = static_cast<std::int32_t>(p.offset);
             q.lo[0] = Low(Red(p.color), d.r);
@@ -147,7 +155,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
             plan.planar.push_back(q);
         }
     } else {
-        plan.packed = OrderProbes(pic, frame.image().width, frame.sample(), options.delta);
+        plan.packed = OrderProbes(pic, frame.image().width, frame.sample(), options.delta, RankedProbes(plan.maxMiss));
     }
     if (plan.planes && plan.maxMiss > 0) AddBoundTests(frame, pic, options.delta, plan);
     // Exact searches reject a position at its first mismatch; the filter pays off only

@@ -11,8 +11,10 @@
 
 namespace engine {
 
-// The counted pixels of `pic`, as probes for a frame `frameWidth` pixels wide, ordered by
-// how rarely their tolerance box occurs in the frame's colour sample.
-std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const ColorSample& sample, Tolerance delta);
+// The counted pixels of `pic`, as probes for a frame `frameWidth` pixels wide: `ranked` of
+// them, spread over the template, first, ordered by how rarely their tolerance box occurs in
+// the frame's colour sample, then the others.
+std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const ColorSample& sample, Tolerance delta,
+                               int ranked);
 
 }  // namespace engine
