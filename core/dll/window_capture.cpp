@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixel_rows.h"
 #include "scoped.h"
 
 #ifndef PW_RENDERFULLCONTENT
@@ -129,7 +130,7 @@ void CopyPixels(const CapturedPixels& pixels, engine::Image& image) {
     for (int y = 0; y < image.height; ++y) {
         const std::uint32_t* src = pixels.first + static_cast<std::size_t>(y) * pixels.stride;
         engine::Pixel* dst = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        for (int x = 0; x < image.width; ++x) dst[x] = src[x] & kColour;
+        engine::CopyColours(src, dst, image.width);
     }
 }
 
@@ -143,10 +144,7 @@ bool SamePixels(const engine::Image& image, const CapturedPixels& pixels) {
     if (image.width != pixels.width || image.height != pixels.height) return false;
     for (int y = 0; y < image.height; ++y) {
         const std::uint32_t* src = pixels.first + static_cast<std::size_t>(y) * pixels.stride;
-        const engine::Pixel* row = image.row(y);
-        std::uint32_t differ = 0;  // a whole row at a time: no branch per pixel
-        for (int x = 0; x < image.width; ++x) differ |= (src[x] & kColour) ^ row[x];
-        if (differ) return false;
+        if (!engine::SameColours(src, image.row(y), image.width)) return false;
     }
     return true;
 }

@@ -1,0 +1,24 @@
+// Rows of captured pixels, whose top byte is whatever the system left there, against the
+// search's images, whose top byte is clear. A probe compares and copies a whole window's
+// worth ten times a second, so these run on vectors where the processor has them (the
+// 32-bit build's own code has none).
+#pragma once
+
+#include <cstdint>
+
+#include "image.h"
+#include "simd_level.h"
+
+namespace engine {
+
+// to[i] = from[i] with its top byte cleared, for i < n.
+void CopyColours(const std::uint32_t* from, Pixel* to, int n);
+
+// Whether every from[i], top byte aside, equals image[i], for i < n.
+bool SameColours(const std::uint32_t* from, const Pixel* image, int n);
+
+// The same with the instructions of `level` (which the processor must run), for tests.
+void CopyColours(SimdLevel level, const std::uint32_t* from, Pixel* to, int n);
+bool SameColours(SimdLevel level, const std::uint32_t* from, const Pixel* image, int n);
+
+}  // namespace engine

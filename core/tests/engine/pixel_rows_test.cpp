@@ -1,0 +1,48 @@
+// Copying and comparing captured rows, on every instruction set, against the plain loop:
+// lengths around the vector width, any top byte, and one differing channel anywhere.
+#include "pixel_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+std::vector<SimdLevel> Levels() {
+    std::vector<SimdLevel> levels = {SimdLevel::kNone};
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2")) levels.push_back(SimdLevel::kSse2);
+    if (__builtin_cpu_supports("avx2")) levels.push_back(SimdLevel::kAvx2);
+#endif
+    return levels;
+}
+
+TEST(PixelRows, CopiesClearTheTopByteAndEqualityIgnoresIt) {
+    std::mt19937 rng(5);
+    for (SimdLevel level : Levels())
+        for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 17, 33, 1600}) {
+            std::vector<std::uint32_t> captured(static_cast<std::size_t>(n) + 1);
+            for (auto& p : captured) p = static_cast<std::uint32_t>(rng());
+            const std::uint32_t* from = captured.data() + 1;  // not on a vector boundary
+            std::vector<Pixel> image(static_cast<std::size_t>(n) + 1, 0xABCDEF);
+            CopyColours(level, from, image.data(), n);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(image[static_cast<std::size_t>(i)], from[i] & 0xFFFFFFu) << i;
+            EXPECT_EQ(image[static_cast<std::size_t>(n)], 0xABCDEFu) << "written past the row";
+            ASSERT_TRUE(SameColours(level, from, image.data(), n)) << n;
+            // Another top byte is the same picture; any other channel byte is not.
+            for (int i = 0; i < n; ++i) {
+                std::vector<std::uint32_t> other(from, from + n);
+                other[static_cast<std::size_t>(i)] ^= 0xFF000000u;
+                ASSERT_TRUE(SameColours(level, other.data(), image.data(), n)) << n << " at " << i;
+                other[static_cast<std::size_t>(i)] ^= 1u << (rng() % 24);
+                ASSERT_FALSE(SameColours(level, other.data(), image.data(), n)) << n << " at " << i;
+                if (n > 40) i += 37;  // a long row: a spread of places is enough
+            }
+        }
+}
+
+}  // namespace
