@@ -1,5 +1,7 @@
 #include "frame_planes.h"
 
+#include <algorithm>
+
 #include "simd_level.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,26 +47,54 @@ __attribute__((target("sse2"))) void SplitSse2(const Pixel* in, std::uint8_t* r,
 
 }  // namespace
 
-void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
+void ResetFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
+    p.source = &frame;
     p.area = area;
     p.stride = area.width() + kPlanePadding;
     // One spare row: loads that start in the last row may reach past its padding.
     p.planeSize = static_cast<std::size_t>(p.stride) * static_cast<std::size_t>(area.height() + 1);
     p.bytes.resize(3 * p.planeSize);
-    std::uint8_t* r = p.bytes.data();
-    std::uint8_t* g = r + p.planeSize;
-    std::uint8_t* b = g + p.planeSize;
-    for (int y = 0; y < area.height(); ++y) {
-        const Pixel* in = frame.row(area.top + y) + area.left;
-        const std::size_t at = static_cast<std::size_t>(y) * p.stride;
+    p.madeTop = p.madeBottom = 0;
+}
+
+void FramePlanes::Make(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, area.height());
+    if (top >= bottom || (top >= madeTop && bottom <= madeBottom)) return;
+    auto split = [this](int from, int to) {
+        std::uint8_t* r = bytes.data();
+        std::uint8_t* g = r + planeSize;
+        std::uint8_t* b = g + planeSize;
+        const bool sse2 = BestSimd() >= SimdLevel::kSse2;
+        for (int y = from; y < to; ++y) {
+            const Pixel* in = source->row(area.top + y) + area.left;
+            const std::size_t at = static_cast<std::size_t>(y) * stride;
 #if TM_X86
-        if (BestSimd() >= SimdLevel::kSse2) {
-            SplitSse2(in, r + at, g + at, b + at, area.width());
-            continue;
-        }
+            if (sse2) {
+                SplitSse2(in, r + at, g + at, b + at, area.width());
+                continue;
+            }
 #endif
-        SplitScalar(in, r + at, g + at, b + at, area.width());
+            (void)sse2;
+            SplitScalar(in, r + at, g + at, b + at, area.width());
+        }
+    };
+    if (madeTop >= madeBottom) {
+        split(top, bottom);
+        madeTop = top;
+        madeBottom = bottom;
+        return;
     }
+    // The band grows to take the new rows in, with any between them and it.
+    if (top < madeTop) split(top, madeTop);
+    if (bottom > madeBottom) split(madeBottom, bottom);
+    madeTop = std::min(madeTop, top);
+    madeBottom = std::max(madeBottom, bottom);
+}
+
+void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
+    ResetFramePlanes(frame, area, p);
+    p.Make(0, area.height());
 }
 
 }  // namespace engine

@@ -24,9 +24,22 @@ struct FramePlanes {
     const std::uint8_t* red() const { return bytes.data(); }
     const std::uint8_t* green() const { return bytes.data() + planeSize; }
     const std::uint8_t* blue() const { return bytes.data() + 2 * planeSize; }
+
+    // Makes rows [top, bottom) (relative to the area, clipped to it) unless they are made.
+    // A search makes the rows as its scan first reads them, so that they are still in the
+    // cache when it does; the rows made are one band, which grows to take in new ones.
+    // Calls for rows already made only read, so threads may share planes made before.
+    void Make(int top, int bottom);
+
+    const Image* source = nullptr;
+    int madeTop = 0, madeBottom = 0;
 };
 
-// Fills `into` with the area of `frame` (the area must lie inside it), reusing its memory.
+// Points `into` at the area of `frame` (the area must lie inside it), reusing its memory;
+// no row is made yet.
+void ResetFramePlanes(const Image& frame, Rect area, FramePlanes& into);
+
+// ResetFramePlanes and every row made.
 void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& into);
 
 }  // namespace engine

@@ -121,7 +121,7 @@ __attribute__((target("sse2"))) void PairRowSse2(const std::uint8_t* top, const 
 
 }  // namespace
 
-void BoundPlanes::Reset(const FramePlanes& planes) {
+void BoundPlanes::Reset(FramePlanes& planes) {
     planes_ = &planes;
     const Rect area = planes.area;
     area_ = area;
@@ -156,6 +156,7 @@ void BoundPlanes::Need(int channel, BoundSide side) {
 void BoundPlanes::Build(int top, int bottom) {
     top = std::max(top, 0);
     bottom = std::min(bottom, area_.height());
+    if (needed_ != 0) planes_->Make(top, bottom + 1);  // a pair row reads the row below
     for (int y = top; y < bottom; ++y) {
         std::uint8_t& made = rowMade_[static_cast<std::size_t>(y)];
         const unsigned missing = needed_ & ~static_cast<unsigned>(made);

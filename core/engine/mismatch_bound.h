@@ -66,7 +66,7 @@ constexpr int kBoundPadding = 64;
 class BoundPlanes {
 public:
     // Starts over for the area of `planes`, from which the planes are made: nothing built yet.
-    void Reset(const FramePlanes& planes);
+    void Reset(FramePlanes& planes);
     // Adds the pixel and the pair plane of (channel, side) to those that Build makes.
     void Need(int channel, BoundSide side);
     // Makes rows [top, bottom) (relative to the area, clipped to it) of every plane needed,
@@ -90,7 +90,7 @@ private:
     static std::size_t Index(int channel, BoundSide side) {
         return static_cast<std::size_t>(channel * 2 + static_cast<int>(side));
     }
-    const FramePlanes* planes_ = nullptr;
+    FramePlanes* planes_ = nullptr;
     Rect area_;
     int stride_ = 0, pairStride_ = 0, pairHalf_ = 0;
     std::size_t pixelSize_ = 0, pairSize_ = 0, capacity_ = 0;

@@ -47,9 +47,10 @@ public:
         }
         return scratch_->ranges();
     }
-    const FramePlanes& planes() {
+    // Rows are made as the scans first read them (FramePlanes::Make).
+    FramePlanes& planes() {
         if (!planesBuilt_) {
-            BuildFramePlanes(image_, area_, scratch_->planes());
+            ResetFramePlanes(image_, area_, scratch_->planes());
             planesBuilt_ = true;
         }
         return scratch_->planes();
@@ -79,7 +80,8 @@ struct Plan {
     ScanDir dir = ScanDir::kDownRight;
     // Byte planes and their probes; when the template is too large for the planar
     // counters, packed probes on the frame itself instead.
-    const FramePlanes* planes = nullptr;
+    FramePlanes* planes = nullptr;
+    int rows = 0;  // the template's height: rows of planes a row of positions reads
     std::vector<PlanarProbe> planar;
     std::vector<Probe> packed;
     Tolerance delta;
@@ -142,6 +144,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     plan.dir = options.dir;
     if (pic.opaque <= kMaxPlanarProbes) {
         plan.planes = &frame.planes();
+        plan.rows = im.height;
         const Tolerance d = options.delta;
         for (const Probe& p : OrderProbes(pic, plan.planes->stride, frame.sample(), d, RankedProbes(plan.maxMiss))) {
             PlanarProbe q;
@@ -338,7 +341,8 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
     if (plan.planes) {
         const PlanarKernel& kernel = BestPlanarKernel();
         const int lanes = kernel.lanes;
-        const FramePlanes& p = *plan.planes;
+        FramePlanes& p = *plan.planes;
+        p.Make(y - p.area.top, y - p.area.top + plan.rows);
         const std::ptrdiff_t rowAt = static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left;
         // The bound tests run on runs of boundLanes corners (a whole number of spans);
         // their answer serves each span of the run.
@@ -416,9 +420,10 @@ bool UseTwoThreads(const Plan& plan, const SearchOptions& options) {
     return two;
 }
 
-// Two threads read the bound planes side by side: they are made whole before, not row by
-// row as each thread's runs would need them.
-void MakeBoundPlanesWhole(const Plan& plan) {
+// Two threads read the planes side by side: they are made whole before, not row by row as
+// each thread's runs would need them.
+void MakePlanesWhole(const Plan& plan) {
+    if (plan.planes) plan.planes->Make(0, plan.planes->area.height());
     if (plan.bound) plan.bound->Build(0, plan.bound->area().height());
 }
 
@@ -437,7 +442,7 @@ std::optional<std::pair<int, int>> FirstOf(const Image& frame, const Plan& plan,
     }
     // The second half of the scan order runs beside the first; it is only needed, and
     // stopped early otherwise, when the first half finds nothing.
-    MakeBoundPlanesWhole(plan);
+    MakePlanesWhole(plan);
     std::atomic<bool> firstFound{false};
     const int half = rows / 2;
     std::thread helper([&] { ScanRows(frame, plan, half, rows, &firstFound, take(second)); });
@@ -460,7 +465,7 @@ std::vector<std::pair<int, int>> AllOf(const Image& frame, const Plan& plan, con
         return first;
     }
     const int half = rows / 2;
-    MakeBoundPlanesWhole(plan);
+    MakePlanesWhole(plan);
     std::thread helper([&] { ScanRows(frame, plan, half, rows, nullptr, collect(second)); });
     ScanRows(frame, plan, 0, half, nullptr, collect(first));
     helper.join();
