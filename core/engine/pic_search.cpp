@@ -49,9 +49,9 @@ public:
     }
     // Rows are made as the scans first read them (FramePlanes::Make).
     FramePlanes& planes() {
-        if (!planesBuilt_) {
+        if (!planesReset_) {
             ResetFramePlanes(image_, area_, scratch_->planes());
-            planesBuilt_ = true;
+            planesReset_ = true;
         }
         return scratch_->planes();
     }
@@ -70,7 +70,7 @@ private:
     SearchScratch own_;
     SearchScratch* scratch_;
     bool rangesBuilt_ = false;
-    bool planesBuilt_ = false;
+    bool planesReset_ = false;
     bool boundReset_ = false;
 };
 
