@@ -13,7 +13,7 @@
 
 #include "bitmap_image.h"
 #include "child_process.h"
-#include "cutter_window.h"
+#include "cutter_controls.h"
 #include "file_utils.h"
 #include "game.h"
 #include "message_box_watcher.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr wchar_t kCutterClass[] = L"TarnholdMoney.TemplateCutter";
 constexpr COLORREF kOutlineGreen = RGB(0, 200, 60);
 
 // Waits for a condition with a generous deadline, answering this thread's messages.
@@ -32,24 +31,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000)
         PumpFor(50);
     }
     return condition();
-}
-
-std::string TextOf(HWND hwnd) {
-    wchar_t text[512];
-    int n = GetWindowTextW(hwnd, text, 512);
-    return Narrow(text, n);
-}
-
-// Whether the window's client area shows the picture at (x, y) on the screen, looking at
-// every `step`th pixel in both directions.
-bool Shows(HWND hwnd, const BitmapImage& picture, int x, int y, int step) {
-    for (int row = 0; row < picture.Height(); row += step)
-        for (int column = 0; column < picture.Width(); column += step) {
-            uint32_t expected = picture.Pixel(column, row);
-            if (ClientPixel(hwnd, x + column, y + row) != RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF))
-                return false;
-        }
-    return true;
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
@@ -76,24 +57,6 @@ private:
     ScratchFolder folder_{L"tarnhold-cutter-pictures"};
     BitmapImage pictures_[kTemplateCount];
 };
-
-// The first child window (at any depth) that matches.
-HWND FindChild(HWND parent, const std::function<bool(HWND)>& match) {
-    struct Search {
-        const std::function<bool(HWND)>& match;
-        HWND found = nullptr;
-    } search{match};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (!s->match(child)) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 class CutterTest : public testing::Test {
 protected:
@@ -125,7 +88,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return StandInShowsStartButton(); })) << "the stand-in's lobby did not show";
     }
     // Its start button, as the screen shows it.
-    bool StandInShowsStartButton() const { return Shows(standInWindow_, startButton_, at_.left, at_.top, 10); }
+    bool StandInShowsStartButton() const { return ShowsPicture(standInWindow_, startButton_, at_.left, at_.top, 10); }
 
     // Starts the cutter in the folder; with `box` set, reads and closes the first message
     // box it shows. Returns once its window shows.
@@ -139,38 +102,15 @@ protected:
         }
         window_ = cutter_.WaitForWindow(kCutterClass);
         ASSERT_NE(window_, nullptr);
-        HWND check = FindChild(window_, [](HWND child) { return TextOf(child) == "检测"; });
-        ASSERT_NE(check, nullptr);
-        // The form's rows have consecutive ids.
-        firstId_ = GetDlgCtrlID(check) - CheckButton;
-        view_ = FindWindowExW(window_, nullptr, L"TarnholdMoney.ScreenView", nullptr);
-        ASSERT_NE(view_, nullptr);
+        controls_ = CutterControls(window_);
+        ASSERT_TRUE(controls_.Valid());
+        view_ = controls_.View();
     }
 
-    HWND Row(CutterCtl row) const {
-        return FindChild(window_, [&](HWND child) { return GetDlgCtrlID(child) == firstId_ + row; });
-    }
-    std::string Text(CutterCtl row) const { return TextOf(Row(row)); }
-
-    // A press and release on a control, as a person gives it.
-    void Press(HWND control) {
-        ASSERT_NE(control, nullptr);
-        RECT r;
-        GetWindowRect(control, &r);
-        ASSERT_TRUE(RunXdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
-                               std::to_string((r.top + r.bottom) / 2) + " sleep 0.1 click 1"));
-    }
-    // A point of the picture in the view (not scrolled), as X screen coordinates.
-    std::string OnView(int x, int y) const {
-        POINT p = ScreenPointOf(view_, x, y);
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    }
-    // Drags over the view from one picture point to another, the button held in between.
-    void Drag(POINT from, POINT to) {
-        ASSERT_TRUE(RunXdotool("mousemove " + OnView(from.x, from.y) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
-                               OnView((from.x + to.x) / 2, (from.y + to.y) / 2) + " sleep 0.1 mousemove " +
-                               OnView(to.x, to.y) + " sleep 0.1 mouseup 1"));
-    }
+    std::string Text(CutterCtl row) const { return controls_.Text(row); }
+    void Press(CutterCtl row) { ASSERT_TRUE(controls_.Press(row)); }
+    std::string OnView(int x, int y) const { return controls_.OnView(x, y); }
+    void Drag(POINT from, POINT to) { ASSERT_TRUE(controls_.Drag(from, to)); }
 
     // Under Wine the cutter cannot read what its own window covers of another process's
     // window (on Windows "gdi2" renders it whole): moves the cutter off the stand-in's
@@ -179,12 +119,12 @@ protected:
         SetWindowPos(window_, nullptr, at_.right + 30, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ASSERT_TRUE(WaitUntil([&] { return StandInShowsStartButton(); }));
     }
-    bool ViewShows(const BitmapImage& picture, int x, int y) const { return Shows(view_, picture, x, y, 3); }
+    bool ViewShows(const BitmapImage& picture, int x, int y) const { return ShowsPicture(view_, picture, x, y, 3); }
 
     // Presses a save button and reads the message box it shows.
     SeenMessageBox PressAndReadBox(CutterCtl button) {
         MessageBoxWatcher watcher(window_, cutter_.Id());
-        Press(Row(button));
+        Press(button);
         WaitUntil([&] { return watcher.BoxesSeen() > 0; });
         return watcher.Result();
     }
@@ -204,8 +144,8 @@ protected:
     HWND standInWindow_ = nullptr;
     ChildProcess cutter_;
     HWND window_ = nullptr;
+    CutterControls controls_;
     HWND view_ = nullptr;
-    int firstId_ = 0;
 };
 
 void ExpectBox(const SeenMessageBox& box, const std::string& text) {
@@ -243,7 +183,7 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
     EXPECT_EQ(ClientPixel(view_, at.left - 1, at.top - 1), RGB(255, 255, 255));
     EXPECT_EQ(ClientPixel(view_, at.right + 1, at.bottom + 1), RGB(0, 0, 0));
 
-    Press(Row(Save1Button));
+    Press(Save1Button);
     ASSERT_TRUE(WaitUntil([&] { return StartsWith(Text(StatusLabel), "已保存 Bin\\Img\\105601.bmp（150 × 60）。"); }))
         << Text(StatusLabel);
     BitmapImage saved;
@@ -258,7 +198,7 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
 
     // The other three, as the stand-in writes them; none of them shows in the lobby.
     for (int number = 2; number <= kTemplateCount; ++number) ASSERT_TRUE(CopyFileW(pictures.Path(number).c_str(), SavedFile(number).c_str(), FALSE));
-    Press(Row(CheckButton));
+    Press(CheckButton);
     ASSERT_TRUE(WaitUntil([&] { return StartsWith(Text(StatusLabel), "检测完毕"); })) << Text(StatusLabel);
     // Where the program would click: the first place in scan order that is similar enough,
     // which with similarity 0.8 may be a pixel or two before the picture's own corner.
@@ -293,7 +233,7 @@ TEST_F(CutterTest, ASaveAfterTheGameMovedOnKeepsTheScreenAsItIsAndSaysSo) {
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " sleep 0.1 click 1"));
     ASSERT_TRUE(WaitUntil([&] { return !StandInShowsStartButton(); })) << "the stand-in stayed in its lobby";
 
-    Press(Row(Save1Button));
+    Press(Save1Button);
     ASSERT_TRUE(WaitUntil([&] { return Text(StatusLabel).find("保存时模拟器的画面已经变了") != std::string::npos; }))
         << Text(StatusLabel);
     BitmapImage saved;

@@ -67,6 +67,13 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// The window below a shadow, noting which window a press reached.
+HWND ClickedWindow = nullptr;
+LRESULT CALLBACK NoteClickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN) ClickedWindow = hwnd;
+    return TargetProc(hwnd, msg, wParam, lParam);
+}
+
 // A frameless top-level window painted in one colour, like the program's own.
 class Target {
 public:
@@ -99,16 +106,15 @@ private:
     HWND hwnd_;
 };
 
+BOOL CALLBACK CountShadowWindow(HWND hwnd, LPARAM lParam) {
+    wchar_t cls[64];
+    if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0) ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
 int ShadowWindowCount() {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            wchar_t cls[64];
-            if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0) ++*reinterpret_cast<int*>(lParam);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountShadowWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
@@ -450,16 +456,12 @@ TEST(ShadowWindow, ClicksFallThroughToTheWindowBelow) {
     POINT onShadow = {r.left - 4, (r.top + r.bottom) / 2};
     EXPECT_EQ(WindowFromPoint(onShadow), below.Handle());
 
-    static HWND clicked = nullptr;
-    clicked = nullptr;
-    SetWindowLongPtrW(below.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_LBUTTONDOWN) clicked = h;
-        return TargetProc(h, m, w, l);
-    }));
+    ClickedWindow = nullptr;
+    SetWindowLongPtrW(below.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteClickProc));
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(onShadow.x) + " " + std::to_string(onShadow.y) +
                            " sleep 0.1 click 1"));
-    EXPECT_TRUE(WaitUntil([] { return clicked != nullptr; })) << "no press reached the window below";
-    EXPECT_EQ(clicked, below.Handle());
+    EXPECT_TRUE(WaitUntil([] { return ClickedWindow != nullptr; })) << "no press reached the window below";
+    EXPECT_EQ(ClickedWindow, below.Handle());
 }
 
 TEST(StreamBitmap, DecodesThePictureItHoldsAndClearsToEmpty) {

@@ -27,8 +27,11 @@ struct Expected {
 };
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))); }
-LPARAM KeyDownBits(UINT scan, bool extended = false) { return 1 | (LPARAM{scan} << 16) | (extended ? LPARAM{1} << 24 : 0); }
-LPARAM KeyUpBits(UINT scan, bool extended = false) { return KeyDownBits(scan, extended) | LPARAM{0xC0000000u}; }
+// A key message's lParam as its 32 bits: on 32-bit Windows the key-up bits make it negative.
+LPARAM KeyDownBits(UINT scan, bool extended = false) {
+    return 1 | (static_cast<LPARAM>(scan) << 16) | (extended ? LPARAM{1} << 24 : 0);
+}
+LPARAM KeyUpBits(UINT scan, bool extended = false) { return KeyDownBits(scan, extended) | static_cast<LPARAM>(0xC0000000u); }
 
 class ComponentInput : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "shadow_checks.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -8,29 +9,35 @@
 #include "screen.h"
 #include "wait_until.h"
 
+namespace {
+
+struct ShadowSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK NoteShadowOf(HWND hwnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<ShadowSearch*>(lParam);
+    wchar_t cls[64];
+    if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0 && GetWindow(hwnd, GW_OWNER) == s->owner)
+        s->found.push_back(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> ShadowWindowsOf(HWND owner) {
-    struct Search {
-        HWND owner;
-        std::vector<HWND> found;
-    } search{owner, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            wchar_t cls[64];
-            if (GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kShadowClass) == 0 && GetWindow(hwnd, GW_OWNER) == s->owner)
-                s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ShadowSearch search{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), NoteShadowOf, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 RECT Inflated(RECT r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    char text[64];
+    snprintf(text, sizeof text, "(%ld, %ld)-(%ld, %ld)", r.left, r.top, r.right, r.bottom);
+    return text;
 }
 
 namespace {
