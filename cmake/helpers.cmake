@@ -18,6 +18,10 @@ function(tm_add_test name)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 60)
   endif()
+  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The 32-bit build runs under CPU emulation here: process starts and arithmetic are slower.
+    math(EXPR arg_TIMEOUT "${arg_TIMEOUT} * 2")
+  endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main GTest::gmock)
   # Windows tests are listed when ctest runs, inside the display session. They share one

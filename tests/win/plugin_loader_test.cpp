@@ -191,4 +191,46 @@ TEST_F(PluginLoaderTest, AFolderNameWithAnyCharactersWorks) {
     EXPECT_FALSE(plugin.Ver().empty());
 }
 
+#if defined(__i386__)
+// A call through a pointer whose calling convention differs from the function's own
+// leaves the stack off by the arguments' size, in 32-bit code only (64-bit Windows has one
+// convention), and usually goes unnoticed until much later. Calls fn(a, b) with its
+// arguments pushed as for any call and returns the bytes the callee left on the stack:
+// 0 for a WINAPI (stdcall) function of two arguments, 8 for a cdecl one.
+int ArgumentBytesLeft(const void* fn, uintptr_t a, uintptr_t b, int& result) {
+    uintptr_t edx = a, ecx = b;
+    int eax;
+    __asm__ volatile(
+        "movl %%esp, %%esi\n\t"
+        "pushl %%ecx\n\t"
+        "pushl %%edx\n\t"
+        "call *%%edi\n\t"
+        "movl %%esi, %%edx\n\t"
+        "subl %%esp, %%edx\n\t"
+        "movl %%esi, %%esp\n\t"
+        : "=a"(eax), "+d"(edx), "+c"(ecx)
+        : "D"(fn)
+        : "esi", "memory", "cc");
+    result = eax;
+    return static_cast<int>(edx);
+}
+
+extern "C" __attribute__((noinline, cdecl)) int AddCdecl(int a, int b) { return a + b; }
+
+TEST_F(PluginLoaderTest, TheLoadersExportsTakeTheirArgumentsOffTheStackAsWinapiCallersExpect) {
+    ASSERT_TRUE(EnsureLoader(program / L"Bin\\core.dll"));
+    for (const char* name : {"SetDllPathA", "SetDllPathW"}) {
+        const void* fn = reinterpret_cast<const void*>(GetProcAddress(LoaderModule, name));
+        ASSERT_NE(fn, nullptr) << name;
+        int result = -1;
+        EXPECT_EQ(ArgumentBytesLeft(fn, 0, 0, result), 0) << name << " is not WINAPI: the caller's stack is corrupted";
+        EXPECT_EQ(result, 0) << name << " refuses a null path";
+    }
+    // The check itself sees a mismatch.
+    int sum = 0;
+    EXPECT_EQ(ArgumentBytesLeft(reinterpret_cast<const void*>(&AddCdecl), 2, 3, sum), 8);
+    EXPECT_EQ(sum, 5);
+}
+#endif
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "run_stats.h"
 #include "scripted_plugin.h"
 #include "screen.h"
+#include "statistics.h"
 #include "startup.h"
 #include "template_pictures.h"
 #include "titled_window.h"
@@ -80,6 +81,22 @@ TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     PumpFor(500);
     EXPECT_EQ(TickCount, ticks) << "no tick once stopped";
     EXPECT_EQ(MainWindow.Caption(RoundsLabel), "1");
+}
+
+// Hours of running time as the minutes label shows them: the handler of every "时钟1" tick
+// keeps the minutes in a 4-byte float, which drifts. The 32-bit build computes it with x87
+// instructions, the 64-bit one with SSE; the label must read the same in both.
+TEST_F(RoundWiringTest, TheMinutesLabelAfterHoursOfTicksShowsTheKeptFloat) {
+    const struct {
+        int ticks;
+        const char* shown;
+    } cases[] = {{6, "1"}, {267, "44.2999"}, {360, "59.9998"}, {361, "60.0998"}};
+    TickCount = 0;
+    *RunStats = RunStatsRecord{};
+    for (const auto& c : cases) {
+        while (TickCount < c.ticks) OnElapsedTick();
+        EXPECT_EQ(MainWindow.Caption(MinutesLabel), c.shown) << "after " << c.ticks << " ticks";
+    }
 }
 
 TEST_F(RoundWiringTest, ASystemCloseDuringARoundEndsTheRoundAndTheLoop) {

@@ -151,7 +151,11 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     }
     EXPECT_GT(passed, checked / 10);
     EXPECT_LT(passed, checked * 9 / 10);
-    EXPECT_GT(someVectorsOnly, 50);
+    // Rounds with some vectors empty from the start, wherever a vector kernel ran (a
+    // processor without SSE2 runs the plain loop alone).
+    if (__builtin_cpu_supports("sse2")) {
+        EXPECT_GT(someVectorsOnly, 50);
+    }
 }
 
 }  // namespace

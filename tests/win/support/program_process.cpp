@@ -7,9 +7,12 @@
 bool LooksPainted(HWND main) { return !IsIconic(main) && ClientPixel(main, 75, 190) == RGB(8, 148, 206); }
 
 ProgramProcess::ProgramProcess(const std::wstring& exe, const std::wstring& component) {
+    folder_ = scratch_.emplace(L"tarnhold-run").Path();
     copied_ = CopyInto(exe, Exe());
-    if (!component.empty()) copied_ = copied_ && CopyInto(component, folder_ / L"Bin\\core.dll");
+    if (!component.empty()) copied_ = copied_ && CopyInto(component, *this / L"Bin\\core.dll");
 }
+
+ProgramProcess::ProgramProcess(InPlace existing) : folder_(std::move(existing.folder)), copied_(true) {}
 
 bool ProgramProcess::Start() {
     if (!copied_ || !process_.Start(Exe(), L"", Folder())) return false;

@@ -1,8 +1,10 @@
 #pragma once
 // The program's executable run as a user runs it: copied into a fresh folder (with
-// Bin\core.dll when asked), started from there, its window found and read from outside.
+// Bin\core.dll when asked), or left in a folder laid out already, started from there, its
+// window found and read from outside.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "child_process.h"
@@ -12,13 +14,18 @@ class ProgramProcess {
 public:
     // `exe` and `component` are paths of build outputs as Windows sees them.
     explicit ProgramProcess(const std::wstring& exe, const std::wstring& component = L"");
+    // The TarnholdMoney.exe that `folder` holds, started there as it is.
+    struct InPlace {
+        std::wstring folder;
+    };
+    explicit ProgramProcess(InPlace existing);
     // Starts it and waits until its main window shows, painted.
     bool Start();
     HWND Window() const { return window_; }
     DWORD Id() const { return process_.Id(); }
-    const std::wstring& Folder() const { return folder_.Path(); }
-    std::wstring operator/(const std::wstring& name) const { return folder_ / name; }
-    std::wstring Exe() const { return folder_ / L"TarnholdMoney.exe"; }
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring operator/(const std::wstring& name) const { return folder_ + L"\\" + name; }
+    std::wstring Exe() const { return *this / L"TarnholdMoney.exe"; }
     long ExitCode(DWORD milliseconds) const { return process_.ExitCode(milliseconds); }
 
     // A control of its main window by its row in the form (a Ctl), and that control's text.
@@ -35,7 +42,8 @@ public:
     bool MoveBesideTheEmulator() const;
 
 private:
-    ScratchFolder folder_{L"tarnhold-run"};
+    std::optional<ScratchFolder> scratch_;
+    std::wstring folder_;
     bool copied_ = false;
     ChildProcess process_;
     HWND window_ = nullptr;
