@@ -179,9 +179,12 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
     EXPECT_TRUE(WaitUntil([&] { return Text(SelectionLabel) == during; })) << Text(SelectionLabel);
     ASSERT_TRUE(RunXdotool("mouseup 1"));
     EXPECT_TRUE(WaitUntil([&] { return Text(SelectionLabel) == during; })) << Text(SelectionLabel);
-    // The rectangle is drawn just outside the selected pixels: white, then black.
-    EXPECT_EQ(ClientPixel(view_, at.left - 1, at.top - 1), RGB(255, 255, 255));
-    EXPECT_EQ(ClientPixel(view_, at.right + 1, at.bottom + 1), RGB(0, 0, 0));
+    // The rectangle is drawn just outside the selected pixels: white, then black (the view
+    // repaints after the label changes).
+    EXPECT_TRUE(WaitUntil([&] {
+        return ClientPixel(view_, at.left - 1, at.top - 1) == RGB(255, 255, 255) &&
+               ClientPixel(view_, at.right + 1, at.bottom + 1) == RGB(0, 0, 0);
+    })) << "the selection's outline";
 
     Press(Save1Button);
     ASSERT_TRUE(WaitUntil([&] { return StartsWith(Text(StatusLabel), "已保存 Bin\\Img\\105601.bmp（150 × 60）。"); }))

@@ -55,7 +55,10 @@ bool RunXdotool(const std::string& arguments) {
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    // For a Unix program the process handle comes back null and the thread handle is
+    // whatever Wine's stack held (in the 32-bit build often a small number that maps to
+    // one of this process's own handles, such as stdout): neither is ours to close.
+    ScopedHandle process(pi.hProcess), thread(pi.hProcess ? pi.hThread : nullptr);
     std::wstring markerPath = L"Z:" + Widen(marker);
     if (!PumpUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000)) return false;
     DeleteFileW(markerPath.c_str());
