@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include "drop_shadow.h"
 #include "image_window.h"
 #include "plugin_wrapper.h"
 #include "run_stats.h"
@@ -12,8 +13,6 @@ uint32_t CurrentRun = 0;
 PluginWrapper* Plugin = nullptr;
 RunStatsRecord* RunStats = nullptr;
 HWND EmulatorWindow = nullptr;
-StreamBitmap* ShadowPicture5 = nullptr;
-StreamBitmap* ShadowPicture10 = nullptr;
 int32_t TickCount = 0;
 ULONG_PTR GdiplusToken = 0;
 

@@ -6,9 +6,8 @@
 #include <iterator>
 #include <optional>
 
+#include "gdiplus_bitmap.h"
 #include "gdiplus_scoped.h"
-#include "image_window.h"
-#include "memory_stream.h"
 #include "scoped.h"
 #include "text.h"
 #include "window_props.h"
@@ -132,43 +131,7 @@ FittedSize FitInside(int imageWidth, int imageHeight, int boxWidth, int boxHeigh
     return {w, h};
 }
 
-Gdiplus::GpImage* LoadPngImage(PngBytes bytes) {
-    MemoryStream memory;
-    IStream* stream = memory.CreateStream(bytes);
-    if (!stream) return nullptr;
-    ScopedImage decoded;
-    if (GdipLoadImageFromStream(stream, decoded.Put()) != Gdiplus::Ok || !decoded) return nullptr;
-    if (FrameDimensionTimeGuid) GdipImageSelectActiveFrame(decoded, FrameDimensionTimeGuid, 0);
-    Gdiplus::ImageType type{};
-    if (GdipGetImageType(decoded, &type) != Gdiplus::Ok || type != Gdiplus::ImageTypeBitmap) return nullptr;
-
-    // GDI+ may read the stream again whenever a decoded picture is drawn. A copy whose
-    // pixels GDI+ owns can be drawn for as long as the program runs, and the stream and
-    // its memory go now.
-    UINT width = 0, height = 0;
-    GdipGetImageWidth(decoded, &width);
-    GdipGetImageHeight(decoded, &height);
-    ScopedImage owned;
-    auto** ownedBitmap = reinterpret_cast<Gdiplus::GpBitmap**>(owned.Put());
-    if (GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, ownedBitmap) != Gdiplus::Ok)
-        return nullptr;
-    auto* from = reinterpret_cast<Gdiplus::GpBitmap*>(decoded.Get());
-    auto* to = reinterpret_cast<Gdiplus::GpBitmap*>(owned.Get());
-    Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    Gdiplus::BitmapData source{}, target{};
-    if (GdipBitmapLockBits(from, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &source) != Gdiplus::Ok)
-        return nullptr;
-    bool copied = GdipBitmapLockBits(to, &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &target) ==
-                  Gdiplus::Ok;
-    if (copied) {
-        for (UINT row = 0; row < height; ++row)
-            memcpy(static_cast<BYTE*>(target.Scan0) + row * target.Stride,
-                   static_cast<const BYTE*>(source.Scan0) + row * source.Stride, width * 4);
-        GdipBitmapUnlockBits(to, &target);
-    }
-    GdipBitmapUnlockBits(from, &source);
-    return copied ? owned.Release() : nullptr;
-}
+Gdiplus::GpImage* LoadPngImage(PngBytes bytes) { return DecodeOwnedBitmap(bytes); }
 
 void SetDrawState(HWND button, int state, bool always) {
     if (state == DrawStateOf(button) && !always) return;

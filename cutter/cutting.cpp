@@ -1,13 +1,18 @@
 #include "cutting.h"
 
-#include "globals.h"
+#include <memory>
+
+#include "emulator_binding.h"
 #include "plugin_wrapper.h"
 #include "program.h"
-#include "run_control.h"
 #include "template_probe.h"
 #include "text.h"
 
 namespace {
+
+// The cutter's own component and the emulator window it is bound to.
+std::unique_ptr<PluginWrapper> component;
+HWND emulatorWindow = nullptr;
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -20,9 +25,15 @@ std::wstring TempFile(const wchar_t* name) {
     return std::wstring(folder, n) + L"TemplateCutter-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
 }
 
-bool EmulatorStillThere() { return EmulatorWindow && IsWindow(EmulatorWindow); }
+bool EmulatorStillThere() { return emulatorWindow && IsWindow(emulatorWindow); }
 
 }  // namespace
+
+void OpenCutting() { component = std::make_unique<PluginWrapper>(); }
+void CloseCutting() {
+    component.reset();
+    emulatorWindow = nullptr;
+}
 
 std::string TemplateName(int which) { return "10560" + std::to_string(which); }
 std::string TemplateFileText(int which) { return "Bin\\Img\\" + TemplateName(which) + ".bmp"; }
@@ -35,16 +46,16 @@ BitmapImage CaptureEmulatorScreen() {
         return {};
     }
     // The run's own steps, less its check of the templates, which the cutter is here to make.
-    if (!FindEmulatorWindow() || !BindEmulatorWindow()) return {};
+    if (!FindEmulatorWindow(emulatorWindow) || !BindEmulatorWindow(*component, emulatorWindow)) return {};
     RECT client{};
-    GetClientRect(EmulatorWindow, &client);
+    GetClientRect(emulatorWindow, &client);
     if (IsRectEmpty(&client)) {
         ShowMessage("模拟器窗口没有画面：它是不是最小化了？", MB_ICONINFORMATION);
         return {};
     }
     std::wstring file = TempFile(L"screen.bmp");
     BitmapImage picture;
-    bool captured = Plugin->Capture(0, 0, client.right, client.bottom, Narrow(file)) == 1 && picture.Load(file);
+    bool captured = component->Capture(0, 0, client.right, client.bottom, Narrow(file)) == 1 && picture.Load(file);
     DeleteFileW(file.c_str());
     if (!captured) {
         ShowMessage("无法截取模拟器窗口的画面。", MB_ICONERROR);
@@ -70,7 +81,7 @@ SaveOutcome SaveTemplate(int which, const RECT& selection, const BitmapImage& sh
         return SaveOutcome::Refused;
     }
     if (!EmulatorStillThere()) {
-        ShowMessage("没有找到安卓模拟器窗口。", MB_ICONINFORMATION);
+        ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
         return SaveOutcome::Refused;
     }
     std::string relative = TemplateFileText(which);
@@ -82,7 +93,7 @@ SaveOutcome SaveTemplate(int which, const RECT& selection, const BitmapImage& sh
     // user the template that was there.
     std::wstring fresh = target + L".new";
     BitmapImage saved;
-    bool written = Plugin->Capture(selection.left, selection.top, selection.right, selection.bottom, Narrow(fresh)) == 1 &&
+    bool written = component->Capture(selection.left, selection.top, selection.right, selection.bottom, Narrow(fresh)) == 1 &&
                    saved.Load(fresh) && saved.Width() == selection.right - selection.left &&
                    saved.Height() == selection.bottom - selection.top;
     // A read-only template is one the user protected. Windows refuses to replace it;
@@ -94,7 +105,7 @@ SaveOutcome SaveTemplate(int which, const RECT& selection, const BitmapImage& sh
     if (!written) {
         DeleteFileW(fresh.c_str());
         if (!EmulatorStillThere())
-            ShowMessage("没有找到安卓模拟器窗口。", MB_ICONINFORMATION);
+            ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
         else
             ShowMessage("无法写入图片文件：" + relative, MB_ICONERROR);
         return SaveOutcome::Refused;
@@ -116,7 +127,7 @@ TemplateCheck CheckTemplate(int which) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    bool found = ProbeTemplate(which, check.at);
+    bool found = ProbeTemplate(*component, which, check.at);
     QueryPerformanceCounter(&end);
     check.milliseconds = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
     check.outcome = found ? TemplateCheck::Found : TemplateCheck::NotFound;

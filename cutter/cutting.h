@@ -9,6 +9,10 @@
 #include "bitmap_image.h"
 #include "probe_reply.h"
 
+// The cutter's component, created at start-up and released by the exit callback.
+void OpenCutting();
+void CloseCutting();
+
 // The program's search area: a template is looked for inside (0, 0) to (1600, 900).
 constexpr int kSearchWidth = 1600;
 constexpr int kSearchHeight = 900;

@@ -4,13 +4,13 @@
 #include <windows.h>
 
 #include "cutter_window.h"
-#include "globals.h"
+#include "cutting.h"
 #include "program.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitToolkit();
-    CreateGlobals();
-    SetExitCallback(DestroyGlobals);
+    OpenCutting();
+    SetExitCallback(CloseCutting);
     if (!OpenCutterWindow()) {
         ShowMessage("无法创建窗口。", MB_ICONERROR);
         EndProgram(1);

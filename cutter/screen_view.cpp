@@ -6,6 +6,7 @@
 
 #include "controls.h"
 #include "text.h"
+#include "window_object.h"
 
 namespace {
 
@@ -103,15 +104,11 @@ void ScreenView::SelectionChanged() {
 }
 
 LRESULT CALLBACK ScreenView::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* view = static_cast<ScreenView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        view->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    }
-    auto* view = reinterpret_cast<ScreenView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* view = WindowObject<ScreenView>(hwnd, msg, lParam);
     if (!view) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCCREATE) view->hwnd_ = hwnd;
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        ForgetWindowObject(hwnd);
         view->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -3,7 +3,6 @@
 #include <gdiplus.h>
 
 #include "gdiplus_scoped.h"
-#include "globals.h"
 #include "picture.h"
 #include "resource_ids.h"
 #include "scoped.h"
@@ -11,6 +10,9 @@
 #include "window_props.h"
 
 using namespace Gdiplus::DllExports;
+
+StreamBitmap* ShadowPicture5 = nullptr;
+StreamBitmap* ShadowPicture10 = nullptr;
 
 namespace {
 

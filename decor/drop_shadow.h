@@ -24,6 +24,13 @@ inline constexpr wchar_t kShadowColorProp[] = L"Orvel.WndShadow.Color";
 inline constexpr wchar_t kShadowSizeProp[] = L"Orvel.WndShadow.Size";
 inline constexpr wchar_t kShadowClass[] = L"Orvel.Shadow";
 
+class StreamBitmap;
+// The built-in pictures of the black five- and ten-pixel shadows, decoded when a shadow
+// first needs them. The program creates and destroys them with its other globals; while
+// they are null, those shadows paint nothing.
+extern StreamBitmap* ShadowPicture5;
+extern StreamBitmap* ShadowPicture10;
+
 // Gives the target a shadow, or replaces its colour and size and repaints it at once.
 // Black with no size given is the soft five-pixel shadow, black of 10 the ten-pixel one
 // (both from built-in pictures); anything else is drawn as rings. A size below 1 removes

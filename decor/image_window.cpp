@@ -7,7 +7,6 @@
 using namespace Gdiplus::DllExports;
 
 ULONG_PTR ImageWindowGdiplusToken = 0;
-GUID* FrameDimensionTimeGuid = nullptr;
 
 void InitImageWindowModule() {
     // A start-up of its own, whether or not GDI+ already runs: GDI+ counts them.

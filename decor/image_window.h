@@ -9,13 +9,14 @@
 //   "OrvelHitMove"  1: a left-button press anywhere drags the window
 #include <windows.h>
 
+#include "gdiplus_bitmap.h"  // FrameDimensionTimeGuid, which InitImageWindowModule fills
+
 extern ULONG_PTR ImageWindowGdiplusToken;
-// GDI+'s FrameDimensionTime, {6AEDBD6D-3FB5-418A-83A6-7F45229DC872}; all zero when the
-// text could not be parsed, null before start-up. Freed at exit.
-extern GUID* FrameDimensionTimeGuid;
 
 inline constexpr wchar_t kImageWindowClass[] = L"OrvelLoadDialog";
 
+// A second GDI+ start-up, FrameDimensionTimeGuid parsed from
+// {6AEDBD6D-3FB5-418A-83A6-7F45229DC872}, and the window class.
 void InitImageWindowModule();
 void FreeFrameDimensionTimeGuid();
 LRESULT CALLBACK ImageWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -2,37 +2,22 @@
 
 #include <gdiplus.h>
 
-#include <cstring>
+#include "gdiplus_bitmap.h"
 
 using namespace Gdiplus::DllExports;
 
 StreamBitmap::~StreamBitmap() { Clear(); }
 
 void StreamBitmap::Clear() {
-    // The image first: it may still read from the stream, and the stream from the block.
     if (image_) GdipDisposeImage(image_);
     image_ = nullptr;
-    if (stream_) stream_->Release();
-    stream_ = nullptr;
-    if (memory_) GlobalFree(memory_);
-    memory_ = nullptr;
     width_ = height_ = 0;
 }
 
 bool StreamBitmap::LoadFromBytes(std::span<const std::byte> bytes) {
     Clear();
     if (bytes.size() <= 4) return false;
-    memory_ = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!memory_) return false;
-    if (FAILED(CreateStreamOnHGlobal(memory_, FALSE, &stream_))) stream_ = nullptr;
-    if (!stream_) return false;
-    void* p = GlobalLock(memory_);
-    if (!p) return false;
-    memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(memory_);
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    if (GdipCreateBitmapFromStream(stream_, &bitmap) != Gdiplus::Ok) bitmap = nullptr;
-    image_ = bitmap;
+    image_ = DecodeOwnedBitmap(bytes);
     return image_ != nullptr;
 }
 

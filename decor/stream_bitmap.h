@@ -1,9 +1,8 @@
 #pragma once
-// A GDI+ bitmap decoded from an encoded picture (PNG, ...) held in memory, together with
-// the memory block and the stream over it that keep the bitmap readable: GDI+ may go
-// back to the stream long after decoding began, so all three live and go together.
+// A GDI+ bitmap decoded from an encoded picture (PNG, ...) held in memory, with its size
+// read once. Decoded by DecodeOwnedBitmap, so the bitmap owns its pixels and needs
+// neither the bytes nor a stream afterwards.
 #include <windows.h>
-#include <objidl.h>
 
 #include <cstddef>
 #include <span>
@@ -14,11 +13,11 @@ class StreamBitmap {
 public:
     StreamBitmap() = default;
     virtual ~StreamBitmap();
-    // One owner for the image, the stream and the block: a copy would free them twice.
+    // One owner for the image: a copy would dispose of it twice.
     StreamBitmap(const StreamBitmap&) = delete;
     StreamBitmap& operator=(const StreamBitmap&) = delete;
 
-    // Disposes of the image, releases the stream, frees the block; empty afterwards.
+    // Disposes of the image; empty afterwards.
     virtual void Clear();
     // Decodes a copy of `bytes`; false when it holds no picture GDI+ can read (4 bytes
     // or fewer never do). After a false return the object holds nothing usable.
@@ -31,8 +30,6 @@ public:
     virtual Gdiplus::GpImage* GetImage() const { return image_; }
 
 private:
-    HGLOBAL memory_ = nullptr;   // movable block with the encoded picture
-    IStream* stream_ = nullptr;  // over memory_, which it does not own
     Gdiplus::GpImage* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;

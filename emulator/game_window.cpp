@@ -4,6 +4,7 @@
 
 #include "scoped.h"
 #include "text.h"
+#include "window_object.h"
 
 const wchar_t kEmulatorTitle[] = L"夜神模拟器";
 
@@ -56,13 +57,10 @@ bool GameWindow::Create(int x, int y) {
 }
 
 LRESULT CALLBACK GameWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<GameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self ? self->OnMessage(msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+    auto* self = WindowObject<GameWindow>(hwnd, msg, lParam);
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCCREATE) self->hwnd_ = hwnd;
+    return self->OnMessage(msg, wParam, lParam);
 }
 
 LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -86,7 +84,7 @@ LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_PRINTCLIENT: scene_.Paint(reinterpret_cast<HDC>(wParam), game_, status_); return 0;
         case WM_NCDESTROY: {
-            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            ForgetWindowObject(hwnd_);
             hwnd_ = nullptr;
             if (endsProgram_) PostQuitMessage(0);
             return 0;

@@ -2,21 +2,16 @@
 
 #include "controls.h"
 #include "text.h"
+#include "window_object.h"
 
 namespace {
 
 constexpr int kFirstControlId = 1000;
 
-Form* FormOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
-
 }  // namespace
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    Form* form = FormOf(hwnd);
+    Form* form = WindowObject<Form>(hwnd, msg, lParam);
     if (!form || !form->spec_) return DefWindowProcW(hwnd, msg, wParam, lParam);
     const auto& controls = form->spec_->controls;
     switch (msg) {

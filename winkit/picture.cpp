@@ -2,6 +2,8 @@
 
 #include <gdiplus.h>
 
+#include "gdiplus_bitmap.h"
+
 using namespace Gdiplus::DllExports;
 
 Picture::~Picture() {
@@ -9,24 +11,10 @@ Picture::~Picture() {
 }
 
 bool Picture::Load(std::span<const std::byte> bytes) {
-    if (bytes.empty()) return false;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!memory) return false;
-    if (void* p = GlobalLock(memory)) {
-        memcpy(p, bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-    }
-    // The stream owns the memory and frees it when released.
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) {
-        GlobalFree(memory);
-        return false;
-    }
-    Gdiplus::GpImage* image = nullptr;
-    if (GdipLoadImageFromStream(stream.Get(), &image) != Gdiplus::Ok || !image) return false;
+    Gdiplus::GpImage* image = DecodeOwnedBitmap(bytes);
+    if (!image) return false;
     if (image_) GdipDisposeImage(image_);
     image_ = image;
-    stream_ = std::move(stream);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An encoded picture (PNG, JPEG, ...) decoded by GDI+ from bytes held in memory. The
-// stream and its memory stay alive with the image, since GDI+ may read them again.
+// An encoded picture (PNG, JPEG, ...) decoded by GDI+ from bytes held in memory
+// (DecodeOwnedBitmap: the image owns its pixels).
 #include <windows.h>
 
 #include <cstddef>
@@ -26,7 +26,6 @@ public:
     void Draw(HDC dc, int x, int y, int width, int height) const;
 
 private:
-    ComPtr<IStream> stream_;
     Gdiplus::GpImage* image_ = nullptr;
 };
 

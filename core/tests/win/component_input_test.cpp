@@ -4,10 +4,8 @@
 
 #include <sstream>
 
-// The one side-by-side printer of the project's recorded sequences (its folder is not on
-// this target's include path).
-#include "../../../tests/common/side_by_side.h"
 #include "late_bound.h"
+#include "side_by_side.h"
 #include "test_windows.h"
 
 namespace {

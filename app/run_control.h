@@ -10,14 +10,10 @@ extern const char* const kAdvertisingPage;
 // Click handler of "超级按钮1"; its caption is the run state ("GO!" idle, "STOP!" running).
 void OnGoStopClicked();
 
-// Finds the emulator window, checks that the four templates can be read, creates the
-// component and binds it; shows a message and returns false at the first step that fails.
+// Finds the emulator window into EmulatorWindow, checks that the four templates can be
+// read, creates the component into Plugin and binds it; shows a message and returns false
+// at the first step that fails.
 bool StartRun();
-// The steps of StartRun that make the component see the emulator's screen, for tools that
-// work before the templates exist: the window found into EmulatorWindow, then the
-// component created and bound to it. Each shows its message and returns false on failure.
-bool FindEmulatorWindow();
-bool BindEmulatorWindow();
 
 // Ends a run, or makes sure none goes on: caption "GO!", the stop flag set, both timers
 // off. A round still inside one of its waits ends at its next check. "STOP!", the close

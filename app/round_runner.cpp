@@ -17,7 +17,7 @@ namespace {
 // window's messages, the "loop" timer and the counters.
 class ProgramWorld final : public RoundWorld {
 public:
-    bool ProbeTemplate(int which, TemplatePoint& point) override { return ::ProbeTemplate(which, point); }
+    bool ProbeTemplate(int which, TemplatePoint& point) override { return ::ProbeTemplate(*Plugin, which, point); }
     void MoveTo(int32_t x, int32_t y) override { Plugin->MoveTo(x, y); }
     void LeftClick() override { Plugin->LeftClick(); }
     void LeftDown() override { Plugin->LeftDown(); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "emulator_binding.h"
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
@@ -14,9 +15,6 @@
 const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=tm2026";
 
 namespace {
-
-constexpr char kEmulatorTitle[] = "夜神模拟器";
-constexpr char kNoEmulatorWindow[] = "没有找到安卓模拟器窗口。";
 
 void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + TemplateRelativePath(which), MB_ICONERROR); }
 
@@ -58,35 +56,12 @@ void EndRunForFault(RunFault fault, int which) {
         ShowMissingTemplate(which);
 }
 
-bool FindEmulatorWindow() {
-    EmulatorWindow = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
-    // A handle below 1, taken as a signed 32-bit number, counts as not found.
-    if (static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow)) < 1) {
-        ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
-        return false;
-    }
-    return true;
-}
-
-bool BindEmulatorWindow() {
-    if (Plugin->CreatePlugin(ProgramDirectory() + "\\Bin\\core.dll") == 0) {
-        ShowMessage("插件创建失败。", MB_ICONERROR);
-        return false;
-    }
-    int32_t hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(EmulatorWindow));
-    if (Plugin->BindWindow(hwnd, "gdi2", "windows", "windows", 0) < 1) {
-        ShowMessage("窗口绑定失败。", MB_ICONERROR);
-        return false;
-    }
-    return true;
-}
-
 bool StartRun() {
-    if (!FindEmulatorWindow()) return false;
+    if (!FindEmulatorWindow(EmulatorWindow)) return false;
     // Without its pictures a run could only probe for ever.
     if (int missing = FirstUnreadableTemplate()) {
         ShowMissingTemplate(missing);
         return false;
     }
-    return BindEmulatorWindow();
+    return BindEmulatorWindow(*Plugin, EmulatorWindow);
 }

@@ -1,0 +1,38 @@
+#include "emulator_binding.h"
+
+#include <cstdint>
+
+#include "plugin_wrapper.h"
+#include "program.h"
+#include "text.h"
+
+const char kNoEmulatorWindow[] = "没有找到安卓模拟器窗口。";
+
+namespace {
+
+constexpr char kEmulatorTitle[] = "夜神模拟器";
+
+}  // namespace
+
+bool FindEmulatorWindow(HWND& window) {
+    window = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
+    // A handle below 1, taken as a signed 32-bit number, counts as not found.
+    if (static_cast<int32_t>(reinterpret_cast<intptr_t>(window)) < 1) {
+        ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool BindEmulatorWindow(PluginWrapper& plugin, HWND window) {
+    if (plugin.CreatePlugin(ProgramDirectory() + "\\Bin\\core.dll") == 0) {
+        ShowMessage("插件创建失败。", MB_ICONERROR);
+        return false;
+    }
+    int32_t hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
+    if (plugin.BindWindow(hwnd, "gdi2", "windows", "windows", 0) < 1) {
+        ShowMessage("窗口绑定失败。", MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
