@@ -92,9 +92,4 @@ void FramePlanes::Make(int top, int bottom) {
     madeBottom = std::max(madeBottom, bottom);
 }
 
-void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
-    ResetFramePlanes(frame, area, p);
-    p.Make(0, area.height());
-}
-
 }  // namespace engine

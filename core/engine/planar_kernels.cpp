@@ -19,7 +19,7 @@ std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
     return 1;
 }
 
-constexpr PlanarKernel kScalar{1, ScalarMatch, "scalar"};
+constexpr PlanarKernel kScalar{1, ScalarMatch};
 
 }  // namespace
 
@@ -28,8 +28,8 @@ const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 const PlanarKernel& BestPlanarKernel() {
 #if defined(__x86_64__) || defined(__i386__)
     static const PlanarKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2, "avx2"};
-        if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2, "sse2"};
+        if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2};
+        if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2};
         return kScalar;
     }();
     return kBest;

@@ -28,7 +28,6 @@ using PlanarKernelFn = std::uint32_t (*)(const std::uint8_t* r, const std::uint8
 struct PlanarKernel {
     int lanes = 1;
     PlanarKernelFn match = nullptr;
-    const char* name = "";
 };
 
 // The counters are 16 bits wide.

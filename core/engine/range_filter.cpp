@@ -303,9 +303,4 @@ const RangeFilter& BestRangeFilter() {
     return best;
 }
 
-const RangeFilter& ScalarRangeFilter() {
-    static const RangeFilter plain{1, ScalarFilter};
-    return plain;
-}
-
 }  // namespace engine
