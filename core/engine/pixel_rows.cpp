@@ -1,9 +1,6 @@
 #include "pixel_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#define TM_X86 1
-#endif
+#include "x86.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,7 @@
 #include "planar_kernels.h"
 
 #include "simd_level.h"
+#include "x86.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,7 @@ constexpr PlanarKernel kScalar{1, ScalarMatch};
 const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 
 const PlanarKernel& BestPlanarKernel() {
-#if defined(__x86_64__) || defined(__i386__)
+#if TM_X86
     static const PlanarKernel kBest = [] {
         if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2};
         if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2};
