@@ -25,12 +25,9 @@ constexpr BoundKernel kScalar{1, ScalarCount};
 const BoundKernel& ScalarBoundKernel() { return kScalar; }
 
 const BoundKernel& BestBoundKernel() {
-    static const BoundKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return BoundKernel{128, BoundCountAvx2};
-        if (BestSimd() == SimdLevel::kSse2) return BoundKernel{64, BoundCountSse2};
-        return kScalar;
-    }();
-    return kBest;
+    static const BoundKernel best =
+        PickBySimd(BoundKernel{128, BoundCountAvx2}, BoundKernel{64, BoundCountSse2}, kScalar);
+    return best;
 }
 
 }  // namespace engine

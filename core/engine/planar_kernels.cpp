@@ -1,7 +1,6 @@
 #include "planar_kernels.h"
 
 #include "simd_level.h"
-#include "x86.h"
 
 namespace engine {
 namespace {
@@ -27,16 +26,9 @@ constexpr PlanarKernel kScalar{1, ScalarMatch};
 const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 
 const PlanarKernel& BestPlanarKernel() {
-#if TM_X86
-    static const PlanarKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2};
-        if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2};
-        return kScalar;
-    }();
-    return kBest;
-#else
-    return kScalar;
-#endif
+    static const PlanarKernel best =
+        PickBySimd(PlanarKernel{32, PlanarMatchAvx2}, PlanarKernel{16, PlanarMatchSse2}, kScalar);
+    return best;
 }
 
 }  // namespace engine

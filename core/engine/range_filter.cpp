@@ -289,13 +289,12 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
 }
 
 const RangeFilter& BestRangeFilter() {
-    static const RangeFilter best = [] {
 #if TM_X86
-        if (BestSimd() == SimdLevel::kAvx2) return RangeFilter{8, Avx2Filter};
-        if (BestSimd() == SimdLevel::kSse2) return RangeFilter{4, Sse2Filter};
+    static const RangeFilter best =
+        PickBySimd(RangeFilter{8, Avx2Filter}, RangeFilter{4, Sse2Filter}, RangeFilter{1, ScalarFilter});
+#else
+    static const RangeFilter best{1, ScalarFilter};
 #endif
-        return RangeFilter{1, ScalarFilter};
-    }();
     return best;
 }
 
