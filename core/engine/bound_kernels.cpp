@@ -1,5 +1,6 @@
 #include "bound_kernels.h"
 
+#include "pic_search_testing.h"
 #include "simd_level.h"
 
 namespace engine {

@@ -65,15 +65,6 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
                                                   std::span<const Rect> corners,
                                                   std::optional<std::pair<int, int>> until = std::nullopt);
 
-// Searches with at least this much work (positions times the pixels a position needs
-// at most) use the second thread when allowed; tests lower it to reach that path on
-// small frames. Returns the previous value.
-long long SetThreadThresholdForTests(long long work);
-// How many scans have run on two threads so far.
-long long TwoThreadScansForTests();
-// How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
-long long BoundRunsForTests();
-
 // Every match: picture by picture in list order, each in scan order; a spot already taken
 // by an earlier picture is not reported again.
 std::vector<PicMatch> FindAllPics(const Image& frame, std::span<const PicTemplate* const> pics,

@@ -1,5 +1,7 @@
 #include "pixel_rows.h"
 
+#include "pic_search_testing.h"
+#include "simd_level.h"
 #include "x86.h"
 
 namespace engine {

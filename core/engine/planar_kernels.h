@@ -33,9 +33,8 @@ struct PlanarKernel {
 // The counters are 16 bits wide.
 constexpr int kMaxPlanarProbes = 32000;
 
-// The widest kernel this processor runs, and the plain one.
+// The widest kernel this processor runs.
 const PlanarKernel& BestPlanarKernel();
-const PlanarKernel& ScalarPlanarKernel();
 
 // The per-instruction-set kernels, for the dispatch and for tests that compare them.
 std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
