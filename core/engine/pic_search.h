@@ -1,6 +1,21 @@
 // Exact template search: finds where template pictures stand in a frame, with a tolerance
 // per channel and a required fraction of matching pixels. Same results as the plain
 // position-by-position comparison (see reference_search.h), only faster.
+//
+// The search, in order (pic_search.cpp drives it; PickBySimd in simd_level.h picks each kernel):
+//  1. color_sample.cpp: how often colours occur in the area, from a sparse sample.
+//  2. probe_order.cpp: the template's counted pixels as probes, rarest colours first.
+//  3. frame_planes.cpp: the area as red, green and blue byte planes, rows made when first read.
+//  4. range_filter.cpp, where mismatches are allowed: colour ranges of 4 x 4 template blocks,
+//     chosen on a sample of the frame, that give up whole 4 x 4 groups of positions.
+//  5. mismatch_bound.cpp, likewise: tests of one channel per template pixel, on pixel planes
+//     and 2 x 2 pair planes, counted by the bound kernels (bound_kernels.h).
+//  6. Large scans with threads = 2: the planes made whole, the second half of the rows on a
+//     second thread (FindFirstPic stops it once the first half finds a match).
+//  7. Per row, the range filter, then the pair tests, then the pixel tests give up positions;
+//     the exact check counts the rest's mismatches against the allowance: the planar kernels
+//     (planar_kernels.h) or, for templates too large for their counters, the packed kernel
+//     on the frame (match_kernels.h).
 #pragma once
 
 #include <memory>
