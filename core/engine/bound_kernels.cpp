@@ -1,5 +1,6 @@
 #include "bound_kernels.h"
 
+#include "pic_search_testing.h"
 #include "simd_level.h"
 
 namespace engine {
@@ -25,12 +26,9 @@ constexpr BoundKernel kScalar{1, ScalarCount};
 const BoundKernel& ScalarBoundKernel() { return kScalar; }
 
 const BoundKernel& BestBoundKernel() {
-    static const BoundKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return BoundKernel{128, BoundCountAvx2};
-        if (BestSimd() == SimdLevel::kSse2) return BoundKernel{64, BoundCountSse2};
-        return kScalar;
-    }();
-    return kBest;
+    static const BoundKernel best =
+        PickBySimd(BoundKernel{128, BoundCountAvx2}, BoundKernel{64, BoundCountSse2}, kScalar);
+    return best;
 }
 
 }  // namespace engine

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "simd_level.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TM_X86 1
-#endif
+#include "x86.h"
 
 namespace engine {
 namespace {
@@ -90,11 +86,6 @@ void FramePlanes::Make(int top, int bottom) {
     if (bottom > madeBottom) split(madeBottom, bottom);
     madeTop = std::min(madeTop, top);
     madeBottom = std::max(madeBottom, bottom);
-}
-
-void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& p) {
-    ResetFramePlanes(frame, area, p);
-    p.Make(0, area.height());
 }
 
 }  // namespace engine

@@ -39,7 +39,4 @@ struct FramePlanes {
 // no row is made yet.
 void ResetFramePlanes(const Image& frame, Rect area, FramePlanes& into);
 
-// ResetFramePlanes and every row made.
-void BuildFramePlanes(const Image& frame, Rect area, FramePlanes& into);
-
 }  // namespace engine

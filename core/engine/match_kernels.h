@@ -1,6 +1,6 @@
-// The inner loop of the template search: compares a run of neighbouring positions with
-// a template at once, pixel by pixel in a chosen order, and gives up on a position as
-// soon as it has more mismatches than allowed.
+// The inner loop of the template search for templates too large for the planar counters
+// (planar_kernels.h): compares one position with a template on the frame itself, pixel by
+// pixel in a chosen order, and gives up on it as soon as it has more mismatches than allowed.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +23,9 @@ using BlockKernel = unsigned (*)(const Pixel* base, const Probe* probes, int cou
 struct MatchKernel {
     int lanes = 1;
     BlockKernel block = nullptr;
-    const char* name = "";
 };
 
-// The widest kernel this processor runs (AVX2, SSE2, or plain C++).
-const MatchKernel& BestKernel();
-// Plain C++, one position at a time; also the tail of every row.
+// Plain C++, one position at a time.
 const MatchKernel& ScalarKernel();
 
 }  // namespace engine

@@ -5,11 +5,7 @@
 
 #include "band_sort.h"
 #include "simd_level.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TM_X86 1
-#endif
+#include "x86.h"
 
 namespace engine {
 

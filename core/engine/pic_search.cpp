@@ -14,6 +14,7 @@
 #include "frame_planes.h"
 #include "match_kernels.h"
 #include "mismatch_bound.h"
+#include "pic_search_testing.h"
 #include "planar_kernels.h"
 #include "probe_order.h"
 #include "range_filter.h"

@@ -1,6 +1,21 @@
 // Exact template search: finds where template pictures stand in a frame, with a tolerance
 // per channel and a required fraction of matching pixels. Same results as the plain
 // position-by-position comparison (see reference_search.h), only faster.
+//
+// The search, in order (pic_search.cpp drives it; PickBySimd in simd_level.h picks each kernel):
+//  1. color_sample.cpp: how often colours occur in the area, from a sparse sample.
+//  2. probe_order.cpp: the template's counted pixels as probes, rarest colours first.
+//  3. frame_planes.cpp: the area as red, green and blue byte planes, rows made when first read.
+//  4. range_filter.cpp, where mismatches are allowed: colour ranges of 4 x 4 template blocks,
+//     chosen on a sample of the frame, that give up whole 4 x 4 groups of positions.
+//  5. mismatch_bound.cpp, likewise: tests of one channel per template pixel, on pixel planes
+//     and 2 x 2 pair planes, counted by the bound kernels (bound_kernels.h).
+//  6. Large scans with threads = 2: the planes made whole, the second half of the rows on a
+//     second thread (FindFirstPic stops it once the first half finds a match).
+//  7. Per row, the range filter, then the pair tests, then the pixel tests give up positions;
+//     the exact check counts the rest's mismatches against the allowance: the planar kernels
+//     (planar_kernels.h) or, for templates too large for their counters, the packed kernel
+//     on the frame (match_kernels.h).
 #pragma once
 
 #include <memory>
@@ -64,15 +79,6 @@ std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemp
 std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicTemplate& pic, const SearchOptions& options,
                                                   std::span<const Rect> corners,
                                                   std::optional<std::pair<int, int>> until = std::nullopt);
-
-// Searches with at least this much work (positions times the pixels a position needs
-// at most) use the second thread when allowed; tests lower it to reach that path on
-// small frames. Returns the previous value.
-long long SetThreadThresholdForTests(long long work);
-// How many scans have run on two threads so far.
-long long TwoThreadScansForTests();
-// How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
-long long BoundRunsForTests();
 
 // Every match: picture by picture in list order, each in scan order; a spot already taken
 // by an earlier picture is not reported again.

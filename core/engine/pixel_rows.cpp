@@ -1,9 +1,8 @@
 #include "pixel_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#define TM_X86 1
-#endif
+#include "pic_search_testing.h"
+#include "simd_level.h"
+#include "x86.h"
 
 namespace engine {
 namespace {

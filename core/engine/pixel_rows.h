@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "image.h"
-#include "simd_level.h"
 
 namespace engine {
 
@@ -16,9 +15,5 @@ void CopyColours(const std::uint32_t* from, Pixel* to, int n);
 
 // Whether every from[i], top byte aside, equals image[i], for i < n.
 bool SameColours(const std::uint32_t* from, const Pixel* image, int n);
-
-// The same with the instructions of `level` (which the processor must run), for tests.
-void CopyColours(SimdLevel level, const std::uint32_t* from, Pixel* to, int n);
-bool SameColours(SimdLevel level, const std::uint32_t* from, const Pixel* image, int n);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "planar_kernels.h"
 
+#include "pic_search_testing.h"
 #include "simd_level.h"
 
 namespace engine {
@@ -19,23 +20,16 @@ std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
     return 1;
 }
 
-constexpr PlanarKernel kScalar{1, ScalarMatch, "scalar"};
+constexpr PlanarKernel kScalar{1, ScalarMatch};
 
 }  // namespace
 
 const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 
 const PlanarKernel& BestPlanarKernel() {
-#if defined(__x86_64__) || defined(__i386__)
-    static const PlanarKernel kBest = [] {
-        if (BestSimd() == SimdLevel::kAvx2) return PlanarKernel{32, PlanarMatchAvx2, "avx2"};
-        if (BestSimd() == SimdLevel::kSse2) return PlanarKernel{16, PlanarMatchSse2, "sse2"};
-        return kScalar;
-    }();
-    return kBest;
-#else
-    return kScalar;
-#endif
+    static const PlanarKernel best =
+        PickBySimd(PlanarKernel{32, PlanarMatchAvx2}, PlanarKernel{16, PlanarMatchSse2}, kScalar);
+    return best;
 }
 
 }  // namespace engine

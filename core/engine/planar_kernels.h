@@ -28,15 +28,13 @@ using PlanarKernelFn = std::uint32_t (*)(const std::uint8_t* r, const std::uint8
 struct PlanarKernel {
     int lanes = 1;
     PlanarKernelFn match = nullptr;
-    const char* name = "";
 };
 
 // The counters are 16 bits wide.
 constexpr int kMaxPlanarProbes = 32000;
 
-// The widest kernel this processor runs, and the plain one.
+// The widest kernel this processor runs.
 const PlanarKernel& BestPlanarKernel();
-const PlanarKernel& ScalarPlanarKernel();
 
 // The per-instruction-set kernels, for the dispatch and for tests that compare them.
 std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,

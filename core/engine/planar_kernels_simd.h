@@ -2,9 +2,9 @@
 // compiled for one instruction set, after it has defined, in an unnamed namespace:
 //   Vec, kLanes, Load(p), Broadcast(byte), SubsU8(a, b), Or(a, b), And(a, b), Zero(),
 //   EqZero(a) (all-ones bytes where a is zero), Sub8(a, b), LaneMask(a) (top bit of each
-//   byte), AllZero(a), and the 16-bit tally: Tally, TallyZero(), TallyAdd(t, bytes),
-//   TallyBelow(t, limit) (lanes whose tally is below limit, as bits), TallyStore(t, out)
-//   (the lanes' tallies into out[0 .. kLanes - 1]).
+//   byte), and the 16-bit tally: Tally, TallyZero(), TallyAdd(t, bytes), TallyBelow(t,
+//   limit) (lanes whose tally is below limit, as bits), TallyStore(t, out) (the lanes'
+//   tallies into out[0 .. kLanes - 1]).
 // Only plain code and intrinsics here: nothing that an inline function of the standard
 // library would share with the rest of the program.
 

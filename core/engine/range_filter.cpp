@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "simd_level.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TM_X86 1
-#endif
+#include "x86.h"
 
 namespace engine {
 namespace {
@@ -293,19 +289,13 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
 }
 
 const RangeFilter& BestRangeFilter() {
-    static const RangeFilter best = [] {
 #if TM_X86
-        if (BestSimd() == SimdLevel::kAvx2) return RangeFilter{8, Avx2Filter};
-        if (BestSimd() == SimdLevel::kSse2) return RangeFilter{4, Sse2Filter};
+    static const RangeFilter best =
+        PickBySimd(RangeFilter{8, Avx2Filter}, RangeFilter{4, Sse2Filter}, RangeFilter{1, ScalarFilter});
+#else
+    static const RangeFilter best{1, ScalarFilter};
 #endif
-        return RangeFilter{1, ScalarFilter};
-    }();
     return best;
-}
-
-const RangeFilter& ScalarRangeFilter() {
-    static const RangeFilter plain{1, ScalarFilter};
-    return plain;
 }
 
 }  // namespace engine

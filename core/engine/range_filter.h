@@ -63,8 +63,7 @@ struct RangeFilter {
     int lanes = 1;
     RangeFilterFn filter = nullptr;
 };
-// The widest filter this processor runs, and the plain one.
+// The widest filter this processor runs.
 const RangeFilter& BestRangeFilter();
-const RangeFilter& ScalarRangeFilter();
 
 }  // namespace engine

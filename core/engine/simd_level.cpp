@@ -1,9 +1,11 @@
 #include "simd_level.h"
 
+#include "x86.h"
+
 namespace engine {
 
 SimdLevel BestSimd() {
-#if defined(__x86_64__) || defined(__i386__)
+#if TM_X86
     static const SimdLevel level = [] {
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;

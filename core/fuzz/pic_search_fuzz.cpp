@@ -7,6 +7,7 @@
 
 #include "match_rules.h"
 #include "pic_search.h"
+#include "pic_search_testing.h"
 #include "probe_memory.h"
 #include "reference_search.h"
 

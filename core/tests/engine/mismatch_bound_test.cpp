@@ -68,7 +68,8 @@ TEST(MismatchBound, TestsHoldExactlyWhereTheFrameLiesBeyondTheTolerance) {
         }
 
         FramePlanes source;
-        BuildFramePlanes(frame, area, source);
+        ResetFramePlanes(frame, area, source);
+        source.Make(0, area.height());
         BoundPlanes planes;
         planes.Reset(source);
         for (const BoundTest& t : tests) planes.Need(t.channel, t.side);

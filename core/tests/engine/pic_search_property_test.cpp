@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "pic_search_testing.h"
 #include "reference_search.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "pic_search_testing.h"
+
 namespace {
 
 using namespace engine;
