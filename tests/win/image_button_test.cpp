@@ -492,6 +492,47 @@ TEST_F(ImageButtonTest, TooltipsShareOneWindowAndRegisterEachButtonOnce) {
     EXPECT_EQ(ToolOf(quiet).text, "现在有字");
 }
 
+// While installed, CreateWindowEx of a tooltip window fails on this thread.
+LRESULT CALLBACK RefuseTooltipWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        wchar_t windowClass[64] = L"";
+        GetClassNameW(reinterpret_cast<HWND>(wParam), windowClass, 64);
+        if (lstrcmpiW(windowClass, TOOLTIPS_CLASSW) == 0) return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// As in a process where no button has asked for a tip yet.
+void ForgetToolTipWindow() {
+    if (ToolTipWindow) DestroyWindow(ToolTipWindow);
+    ToolTipWindow = nullptr;
+}
+
+TEST_F(ImageButtonTest, AButtonLeftWithoutATipGetsItsToolOnALaterCall) {
+    ForgetToolTipWindow();
+    HWND hwnd = AddChild(10, 10);
+    ImageButton button;
+    button.AttachButton(hwnd);
+
+    HHOOK refuse = SetWindowsHookExW(WH_CBT, RefuseTooltipWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(refuse, nullptr);
+    button.SetToolTip("关闭");
+    UnhookWindowsHookEx(refuse);
+    ASSERT_EQ(ToolTipWindow, nullptr) << "the tooltip window could not be made";
+    EXPECT_EQ(PropValue(hwnd, L"Orvel_ToolTips"), 0) << "no tool yet";
+
+    button.SetToolTip("关闭窗口", 2);
+    ASSERT_TRUE(IsWindow(ToolTipWindow));
+    EXPECT_EQ(ToolCount(), 1);
+    ToolInfo tool = ToolOf(hwnd);
+    EXPECT_EQ(tool.text, "关闭窗口");
+    EXPECT_TRUE(tool.flags & TTF_SUBCLASS);
+    EXPECT_TRUE(tool.flags & TTF_CENTERTIP) << "the style of the call that added the tool";
+    EXPECT_EQ(tool.rect.right, 33);
+    EXPECT_EQ(PropValue(hwnd, L"Orvel_ToolTips"), 1);
+    ForgetToolTipWindow();
+}
+
 // True when `count` more GDI objects can be made now.
 bool RoomForObjects(size_t count) {
     std::vector<HPEN> pens;
