@@ -178,8 +178,11 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam)
             return result;
         }
         case WM_LBUTTONUP: {
+            // Read first: a push button clears its pushed state (BM_SETSTATE) while it
+            // handles the release, which would move the state off down.
+            bool wasDown = DrawStateOf(button) == kDown;
             LRESULT result = CallPrevious(button, msg, wParam, lParam);
-            SetDrawState(button, DrawStateOf(button) == kDown ? kHover : kNormal, true);
+            SetDrawState(button, wasDown ? kHover : kNormal, true);
             return result;
         }
         case BM_SETSTATE: {

@@ -36,11 +36,11 @@ void ImageButton::SetToolTip(const std::string& text, int style) {
     tool.hwnd = hwnd_;
     tool.lpszText = wide.empty() ? nullptr : wide.data();
     if (!GetProperty(kRegistered)) {
-        // Marked before the tool is added, whatever comes of it: later calls only update.
-        SetProperty(kRegistered, 1);
         tool.uFlags = TTF_SUBCLASS | ((style & 1) ? 0 : TTF_CENTERTIP);
         GetClientRect(hwnd_, &tool.rect);
-        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // Marked only once the tool is in: without a tooltip window the next call adds it.
+        if (tips && SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+            SetProperty(kRegistered, 1);
     } else {
         SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "image_button.h"
@@ -27,6 +28,8 @@ constexpr COLORREF kFaces[] = {RGB(200, 0, 0), RGB(0, 0, 200), RGB(200, 200, 0),
 constexpr Gdiplus::ARGB kFacesArgb[] = {0xFFC80000, 0xFF0000C8, 0xFFC8C800, 0xFF00C8C8};
 constexpr LRESULT kPreviousResult = 77;           // what the recording window answers
 const HBRUSH kParentsBrush = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+
+int clicks = 0;  // BN_CLICKED notifications the parent was given
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
     for (int waited = 0; waited < milliseconds; waited += 20) {
@@ -48,6 +51,9 @@ LRESULT CALLBACK ParentWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         }
         case WM_CTLCOLORBTN:
             return reinterpret_cast<LRESULT>(kParentsBrush);
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) ++clicks;
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -204,6 +210,49 @@ TEST_F(ImageButtonTest, EachMessageLeavesItsStateFaceAndResult) {
     EXPECT_EQ(PropValue(hwnd, L"PngControl_IsFoucs"), 0) << "the last focus message took it away";
     SetCursorPos(0, 0);
     CancelLeaveTracking(hwnd);
+}
+
+// Sits in front of an image button's procedure and notes the draw state and the face the
+// button shows the moment it has handled a release: a later pointer move over it would
+// bring the hover face back whatever the release left.
+WNDPROC imageButtonProc = nullptr;
+int stateAfterRelease = -1;
+COLORREF faceAfterRelease = CLR_INVALID;
+LRESULT CALLBACK ReleaseWatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallWindowProcW(imageButtonProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_LBUTTONUP) {
+        stateAfterRelease = static_cast<int>(PropValue(hwnd, L"Orvel_DrawState"));
+        faceAfterRelease = CentreOf(hwnd);
+    }
+    return result;
+}
+
+// A real push button clears its pushed state itself (BM_SETSTATE) while it handles the
+// release, which the recorder of the table above never does.
+TEST_F(ImageButtonTest, PressAndReleaseOverAPushButtonEndOnTheHoverFace) {
+    HWND hwnd = PaintedButton(AddChild(20, 20));
+    imageButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReleaseWatchProc)));
+    ASSERT_EQ(imageButtonProc, ButtonProc);
+    stateAfterRelease = -1;
+    clicks = 0;
+    auto state = [hwnd] { return PropValue(hwnd, L"Orvel_DrawState"); };
+    POINT over = ScreenPointOf(hwnd, 16, 11);
+
+    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(over.x) + " " + std::to_string(over.y)));
+    ASSERT_TRUE(WaitUntil([&] { return state() == kHover; }, 30000)) << "the pointer came over the button";
+    ASSERT_TRUE(RunXdotool("mousedown 1"));
+    ASSERT_TRUE(WaitUntil([&] { return state() == kDown; }, 30000)) << "pressed";
+    ASSERT_TRUE(RunXdotool("mouseup 1"));
+    ASSERT_TRUE(WaitUntil([] { return stateAfterRelease != -1; }, 30000)) << "released";
+
+    EXPECT_EQ(clicks, 1) << "released over the button: one click";
+    EXPECT_EQ(stateAfterRelease, kHover);
+    EXPECT_EQ(faceAfterRelease, kFaces[kHover]);
+    EXPECT_TRUE(WaitUntil([hwnd] { return ClientPixel(hwnd, 16, 11) == kFaces[kHover]; }, 30000))
+        << "the hover face on the screen";
+    EXPECT_EQ(state(), kHover) << "the pointer still rests on the button";
+    SetCursorPos(0, 0);
 }
 
 struct LayoutRow {
@@ -441,6 +490,47 @@ TEST_F(ImageButtonTest, TooltipsShareOneWindowAndRegisterEachButtonOnce) {
     EXPECT_EQ(ToolOf(quiet).text, "");
     quietButton.SetToolTip("现在有字");
     EXPECT_EQ(ToolOf(quiet).text, "现在有字");
+}
+
+// While installed, CreateWindowEx of a tooltip window fails on this thread.
+LRESULT CALLBACK RefuseTooltipWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        wchar_t windowClass[64] = L"";
+        GetClassNameW(reinterpret_cast<HWND>(wParam), windowClass, 64);
+        if (lstrcmpiW(windowClass, TOOLTIPS_CLASSW) == 0) return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// As in a process where no button has asked for a tip yet.
+void ForgetToolTipWindow() {
+    if (ToolTipWindow) DestroyWindow(ToolTipWindow);
+    ToolTipWindow = nullptr;
+}
+
+TEST_F(ImageButtonTest, AButtonLeftWithoutATipGetsItsToolOnALaterCall) {
+    ForgetToolTipWindow();
+    HWND hwnd = AddChild(10, 10);
+    ImageButton button;
+    button.AttachButton(hwnd);
+
+    HHOOK refuse = SetWindowsHookExW(WH_CBT, RefuseTooltipWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(refuse, nullptr);
+    button.SetToolTip("关闭");
+    UnhookWindowsHookEx(refuse);
+    ASSERT_EQ(ToolTipWindow, nullptr) << "the tooltip window could not be made";
+    EXPECT_EQ(PropValue(hwnd, L"Orvel_ToolTips"), 0) << "no tool yet";
+
+    button.SetToolTip("关闭窗口", 2);
+    ASSERT_TRUE(IsWindow(ToolTipWindow));
+    EXPECT_EQ(ToolCount(), 1);
+    ToolInfo tool = ToolOf(hwnd);
+    EXPECT_EQ(tool.text, "关闭窗口");
+    EXPECT_TRUE(tool.flags & TTF_SUBCLASS);
+    EXPECT_TRUE(tool.flags & TTF_CENTERTIP) << "the style of the call that added the tool";
+    EXPECT_EQ(tool.rect.right, 33);
+    EXPECT_EQ(PropValue(hwnd, L"Orvel_ToolTips"), 1);
+    ForgetToolTipWindow();
 }
 
 // True when `count` more GDI objects can be made now.
