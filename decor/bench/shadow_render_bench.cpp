@@ -5,6 +5,7 @@
 // bitmap to the layered window. Every case checks the pixels it painted against the
 // shadow's reference alphas and fails when they differ.
 #include <windows.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 #include "canvas.h"
 #include "drop_shadow.h"
-#include "globals.h"
+#include "stream_bitmap.h"
 
 namespace {
 
@@ -113,8 +114,12 @@ bool Check(const Canvas& b, const Case& c) {
 }  // namespace
 
 int main() {
-    StartGdiplus();
-    CreateGlobals();
+    // What the program sets up for its shadow: GDI+, and the shadow's two pictures.
+    ULONG_PTR gdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
+    ShadowPicture5 = new StreamBitmap();
+    ShadowPicture10 = new StreamBitmap();
     const std::vector<int> ten = {11, 19, 28, 40, 53, 68, 85, 105, 122, 137};
     const std::vector<int> tenFar = {11, 19, 28, 40, 53, 68, 85, 105, 122, 124};
     const Case cases[] = {
@@ -172,7 +177,8 @@ int main() {
         DestroyWindow(window);
         Pump();
     }
-    DestroyGlobals();
+    delete ShadowPicture5;
+    delete ShadowPicture10;
     if (failures) printf("%d case(s) painted something other than the reference\n", failures);
     return failures ? 1 : 0;
 }
