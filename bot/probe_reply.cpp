@@ -48,7 +48,8 @@ bool ReadProbeReply(std::string_view reply, TemplatePoint& point) {
     return ReadDigits(fields[0], index) && index >= 0;
 }
 
-std::string TemplateRelativePath(int which) { return "Bin\\Img\\10560" + std::to_string(which) + ".bmp"; }
+std::string TemplateName(int which) { return "10560" + std::to_string(which); }
+std::string TemplateRelativePath(int which) { return "Bin\\Img\\" + TemplateName(which) + ".bmp"; }
 
 std::string TemplatePath(const std::string& programDirectory, int which) {
     return programDirectory + "\\" + TemplateRelativePath(which);

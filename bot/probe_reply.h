@@ -24,6 +24,8 @@ int32_t ReadInteger(std::string_view field);
 // not). A reply with fewer than three fields is not found and leaves the point as it was.
 bool ReadProbeReply(std::string_view reply, TemplatePoint& point);
 
+// "10560N", the name of template 1..4.
+std::string TemplateName(int which);
 // The template picture of a round step (1 to 4) relative to the program's directory
 // ("Bin\Img\105601.bmp"), and under it.
 std::string TemplateRelativePath(int which);

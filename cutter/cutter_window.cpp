@@ -142,7 +142,7 @@ void OnScreenshotClicked() {
 template <int which>
 void OnSaveClicked() {
     RECT selection = CutterView.Selection();
-    std::string saved = "已保存 " + TemplateFileText(which) + "（" + Size(selection) + "）。";
+    std::string saved = "已保存 " + TemplateRelativePath(which) + "（" + Size(selection) + "）。";
     switch (SaveTemplate(which, selection, CutterView.Picture())) {
         case SaveOutcome::Saved:
             SetStatus(saved + "按“检测”看程序能不能找到它。");

@@ -35,8 +35,6 @@ void CloseCutting() {
     emulatorWindow = nullptr;
 }
 
-std::string TemplateName(int which) { return "10560" + std::to_string(which); }
-std::string TemplateFileText(int which) { return "Bin\\Img\\" + TemplateName(which) + ".bmp"; }
 
 BitmapImage CaptureEmulatorScreen() {
     // The program's own message for a missing component says only that creating it
@@ -84,7 +82,7 @@ SaveOutcome SaveTemplate(int which, const RECT& selection, const BitmapImage& sh
         ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
         return SaveOutcome::Refused;
     }
-    std::string relative = TemplateFileText(which);
+    std::string relative = TemplateRelativePath(which);
     // Where the program looks for it.
     std::wstring target = Widen(TemplatePath(ProgramDirectory(), which));
     CreateDirectoryW(UnderProgram("Bin").c_str(), nullptr);

@@ -17,10 +17,6 @@ void CloseCutting();
 constexpr int kSearchWidth = 1600;
 constexpr int kSearchHeight = 900;
 
-// "10560N", the name the program gives template 1..4.
-std::string TemplateName(int which);
-// "Bin\Img\10560N.bmp", as the user sees it beside the program.
-std::string TemplateFileText(int which);
 
 // Finds the emulator window, creates the component from Bin\core.dll and binds it as the
 // program does, then captures the whole client area. On failure it has shown a message
