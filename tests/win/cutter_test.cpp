@@ -19,19 +19,11 @@
 #include "message_box_watcher.h"
 #include "screen.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
 constexpr COLORREF kOutlineGreen = RGB(0, 200, 60);
-
-// Waits for a condition with a generous deadline, answering this thread's messages.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-        if (condition()) return true;
-        PumpFor(50);
-    }
-    return condition();
-}
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 

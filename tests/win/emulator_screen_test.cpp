@@ -12,8 +12,8 @@
 #include "file_utils.h"
 #include "game_window.h"
 #include "scoped.h"
-#include "screen.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST_F(EmulatorScreen, TheTopPartScrollsAndTheRestStaysStill) {
     ASSERT_TRUE(window.Create(0, 0));
     const int moving = kClientHeight * 30 / 100;
     // Wait for the scroll itself: the top rows stop matching the picture unshifted.
-    std::unique_ptr<Dib> painted = Painted(window.Handle());
-    for (int waited = 0; waited < 10000 && RowsDiffering(*painted, picture_, 0, 1, 0) == 0; waited += 50) {
-        PumpFor(50);
+    std::unique_ptr<Dib> painted;
+    ASSERT_TRUE(WaitUntil([&] {
         painted = Painted(window.Handle());
-    }
+        return RowsDiffering(*painted, picture_, 0, 1, 0) != 0;
+    })) << "the top part did not scroll";
     // The top part is the picture shifted left by a whole number of steps, wrapping round.
     int shift = -1;
     for (int s = 4; s < kClientWidth && shift < 0; s += 4)

@@ -24,6 +24,7 @@
 #include "scoped.h"
 #include "screen.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -114,6 +115,12 @@ std::vector<GamePoint> FindExactly(const Dib& screen, const TemplatePicture& pic
         }
     }
     return found;
+}
+
+// The stand-in's window, read through its window DC, shows the lobby's start button
+// (template 1) in one place.
+bool ShowsTheLobby(HWND hwnd, const TemplatePicture& startButton) {
+    return FindExactly(*CaptureClient(hwnd, Capture::WindowDc), startButton).size() == 1;
 }
 
 std::string Describe(const std::vector<GamePoint>& points) {
@@ -260,7 +267,7 @@ protected:
         options.holdMilliseconds = ScaledWorld::kHoldMilliseconds;
         window_ = std::make_unique<GameWindow>(options, false);
         ASSERT_TRUE(window_->Create(0, 0));
-        PumpFor(100);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsTheLobby(Hwnd(), Templates::Get().Picture(1)); }));
     }
     HWND Hwnd() const { return window_->Handle(); }
     Screen CurrentScreen() const { return window_->State().CurrentScreen(); }
@@ -465,7 +472,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(Templates::Get().exitCode, 0);
         ASSERT_NE(Hwnd(), nullptr);
-        PumpFor(300);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsTheLobby(Hwnd(), Templates::Get().Picture(1)); }));
     }
     HWND Hwnd() { return process_.Window(); }
     // The log ends with the round, and the stand-in closes with code zero.

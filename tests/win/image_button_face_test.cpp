@@ -9,6 +9,7 @@
 #include "main_window.h"
 #include "screen.h"
 #include "startup.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ const FaceRow kButtons[] = {
 };
 
 void PrintTo(const FaceRow& row, std::ostream* out) { *out << row.what; }
-
-bool WaitForPixel(HWND hwnd, int x, int y, COLORREF wanted) {
-    for (int waited = 0; waited < 10000; waited += 50) {
-        if (ClientPixel(hwnd, x, y) == wanted) return true;
-        PumpFor(50);
-    }
-    return false;
-}
 
 std::string PointerTo(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); }
 
@@ -57,6 +50,8 @@ TEST_P(ProgramButtonsTest, HoverPressAndLeaveShowTheirFaces) {
     RECT before;
     GetWindowRect(MainWindow.Handle(), &before);
     POINT away = ScreenPointOf(MainWindow.Handle(), 200, 120);
+    // The face's colour shows at its corner, within a generous time.
+    auto faceShows = [&](COLORREF face) { return WaitUntil([&] { return ClientPixel(button, 1, 1) == face; }); };
     auto theWindowShowsBeside = [&] {
         for (int x = row.pictureWidth; x < 33; ++x)
             for (int y : {0, 11, 22})
@@ -65,20 +60,20 @@ TEST_P(ProgramButtonsTest, HoverPressAndLeaveShowTheirFaces) {
     };
 
     ASSERT_TRUE(RunXdotool(PointerTo(away)));
-    EXPECT_TRUE(WaitForPixel(button, 1, 1, kWhite)) << "normal: the window's white around the mark";
+    EXPECT_TRUE(faceShows(kWhite)) << "normal: the window's white around the mark";
     EXPECT_TRUE(ShowsAMark(button, row.pictureWidth));
 
     ASSERT_TRUE(RunXdotool(PointerTo(ScreenPointOf(button, 16, 11))));
-    EXPECT_TRUE(WaitForPixel(button, 1, 1, row.hover)) << "hovered";
+    EXPECT_TRUE(faceShows(row.hover)) << "hovered";
     EXPECT_TRUE(theWindowShowsBeside());
 
     ASSERT_TRUE(RunXdotool("mousedown 1"));
-    EXPECT_TRUE(WaitForPixel(button, 1, 1, row.down)) << "pressed";
+    EXPECT_TRUE(faceShows(row.down)) << "pressed";
     EXPECT_TRUE(theWindowShowsBeside());
 
     // Released away from the button: no click, and no drag of the window either.
     ASSERT_TRUE(RunXdotool(PointerTo(away) + " sleep 0.1 mouseup 1"));
-    EXPECT_TRUE(WaitForPixel(button, 1, 1, kWhite)) << "normal again";
+    EXPECT_TRUE(faceShows(kWhite)) << "normal again";
     EXPECT_TRUE(ShowsAMark(button, row.pictureWidth));
     RECT after;
     GetWindowRect(MainWindow.Handle(), &after);

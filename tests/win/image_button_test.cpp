@@ -18,6 +18,7 @@
 #include "screen.h"
 #include "test_images.h"
 #include "text.h"
+#include "wait_until.h"
 #include "window_props.h"
 
 namespace {
@@ -30,14 +31,6 @@ constexpr LRESULT kPreviousResult = 77;           // what the recording window a
 const HBRUSH kParentsBrush = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
 
 int clicks = 0;  // BN_CLICKED notifications the parent was given
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (done()) return true;
-        PumpFor(20);
-    }
-    return done();
-}
 
 LRESULT CALLBACK ParentWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -240,16 +233,16 @@ TEST_F(ImageButtonTest, PressAndReleaseOverAPushButtonEndOnTheHoverFace) {
     POINT over = ScreenPointOf(hwnd, 16, 11);
 
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(over.x) + " " + std::to_string(over.y)));
-    ASSERT_TRUE(WaitUntil([&] { return state() == kHover; }, 30000)) << "the pointer came over the button";
+    ASSERT_TRUE(WaitUntil([&] { return state() == kHover; })) << "the pointer came over the button";
     ASSERT_TRUE(RunXdotool("mousedown 1"));
-    ASSERT_TRUE(WaitUntil([&] { return state() == kDown; }, 30000)) << "pressed";
+    ASSERT_TRUE(WaitUntil([&] { return state() == kDown; })) << "pressed";
     ASSERT_TRUE(RunXdotool("mouseup 1"));
-    ASSERT_TRUE(WaitUntil([] { return stateAfterRelease != -1; }, 30000)) << "released";
+    ASSERT_TRUE(WaitUntil([] { return stateAfterRelease != -1; })) << "released";
 
     EXPECT_EQ(clicks, 1) << "released over the button: one click";
     EXPECT_EQ(stateAfterRelease, kHover);
     EXPECT_EQ(faceAfterRelease, kFaces[kHover]);
-    EXPECT_TRUE(WaitUntil([hwnd] { return ClientPixel(hwnd, 16, 11) == kFaces[kHover]; }, 30000))
+    EXPECT_TRUE(WaitUntil([hwnd] { return ClientPixel(hwnd, 16, 11) == kFaces[kHover]; }))
         << "the hover face on the screen";
     EXPECT_EQ(state(), kHover) << "the pointer still rests on the button";
     SetCursorPos(0, 0);

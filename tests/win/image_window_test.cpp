@@ -12,6 +12,7 @@
 #include "screen.h"
 #include "scoped.h"
 #include "test_images.h"
+#include "wait_until.h"
 #include "window_props.h"
 
 namespace {
@@ -138,20 +139,14 @@ TEST_F(ImageWindowTest, APressDragsTheWindowOnlyWhenAskedExactly) {
         SCOPED_TRACE(row.what);
         HWND hwnd = Create();
         if (row.hitMove) SetPropValue(hwnd, L"OrvelHitMove", row.hitMove);
-        PumpFor(100);
         POINT from = ScreenPointOf(hwnd, 60, 40);
-        std::string drag = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                           " sleep 0.1 mousedown 1 sleep 0.1";
-        for (int step = 1; step <= 4; ++step)
-            drag += " mousemove " + std::to_string(from.x + 10 * step) + " " + std::to_string(from.y + 6 * step) +
-                    " sleep 0.05";
-        ASSERT_TRUE(RunXdotool(drag + " mouseup 1"));
+        // The press lands on the window, shown and painted.
+        ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(from) == hwnd && NothingLeftToPaint(hwnd); }));
+        ASSERT_TRUE(DragOnScreen(from, 40, 24)) << "the drag's input reached the window";
         RECT r{};
-        for (int waited = 0; waited < 3000; waited += 50) {
-            GetWindowRect(hwnd, &r);
-            if (r.left != 300) break;
-            PumpFor(50);
-        }
+        auto moved = [&] { return GetWindowRect(hwnd, &r) && r.left == 340 && r.top == 324; };
+        if (row.moves) WaitUntil(moved);
+        GetWindowRect(hwnd, &r);
         EXPECT_EQ(r.left, row.moves ? 340 : 300);
         EXPECT_EQ(r.top, row.moves ? 324 : 300);
         DestroyWindow(hwnd);

@@ -8,6 +8,7 @@
 #include "screen.h"
 #include "startup.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ class MainWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartProgram());
-        ASSERT_TRUE(PumpUntil([] { return LooksPainted(MainWindow.Handle()); }, 15000));
-        PumpFor(0);  // and every control that still waits for its paint
+        // Painted, and no control still waits for its paint.
+        ASSERT_TRUE(WaitUntil([] { return LooksPainted(Main()) && NothingLeftToPaint(Main()); }));
     }
     static HWND Main() { return MainWindow.Handle(); }
 };
@@ -185,28 +186,6 @@ TEST_F(MainWindowTest, TextsAndPicturesAreDrawn) {
 
 namespace {
 
-// Presses the left button at a point of a control, moves the pointer by (dx, dy) in
-// steps and releases it there, with real X input; returns once this thread has received
-// and dispatched all of it (the pointer is at the end and the button is up).
-void DragOnScreen(POINT from, int dx, int dy) {
-    std::string move;
-    for (int step = 1; step <= 4; ++step)
-        move += " mousemove " + std::to_string(from.x + dx * step / 4) + " " + std::to_string(from.y + dy * step / 4) +
-                " sleep 0.05";
-    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                           " sleep 0.1 mousedown 1 sleep 0.1" + move + " mouseup 1 sleep 0.1"));
-    POINT to{from.x + dx, from.y + dy};
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            POINT cursor;
-            GetCursorPos(&cursor);
-            return cursor.x == to.x && cursor.y == to.y && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
-        },
-        15000))
-        << "the drag's input reached the window";
-    PumpFor(0);
-}
-
 TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
     struct {
         const char* what;
@@ -224,12 +203,12 @@ TEST_F(MainWindowTest, APressAnywhereButOnButtonsDragsTheWindow) {
         HWND target = p.control < 0 ? Main() : MainWindow.Control(p.control);
         RECT before, after;
         GetWindowRect(Main(), &before);
-        DragOnScreen(ScreenPointOf(target, p.x, p.y), 40, 24);
+        EXPECT_TRUE(DragOnScreen(ScreenPointOf(target, p.x, p.y), 40, 24)) << "the drag's input reached the window";
         auto moved = [&] {
             GetWindowRect(Main(), &after);
             return after.left - before.left == 40 && after.top - before.top == 24;
         };
-        if (p.moves) PumpUntil(moved, 5000);
+        if (p.moves) WaitUntil(moved);
         GetWindowRect(Main(), &after);
         EXPECT_EQ(after.left - before.left, p.moves ? 40 : 0);
         EXPECT_EQ(after.top - before.top, p.moves ? 24 : 0);

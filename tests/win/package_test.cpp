@@ -58,7 +58,8 @@ protected:
         standInWindow_ = standIn_.WaitForWindow();
         ASSERT_NE(standInWindow_, nullptr);
         EXPECT_EQ(FindWindowW(nullptr, kStandInTitle), standInWindow_);
-        ASSERT_TRUE(WaitUntil([&] { return ShowsPicture(standInWindow_, startButton_, lobbyButton_.left, lobbyButton_.top, 10); }, 30000))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ShowsPicture(standInWindow_, startButton_, lobbyButton_.left, lobbyButton_.top, 10); }))
             << "the stand-in's lobby does not show the packaged start button";
     }
 
@@ -82,7 +83,7 @@ TEST_F(ReleasePackage, TheDemoFolderPlaysRoundsAsItsNoteTells) {
     // A round takes about 15 s; under emulation, and on a loaded machine, longer.
     const std::wstring log = scratch_ / L"standin.log";
     ASSERT_TRUE(WaitUntil([&] { return FinishedRounds(log) >= 1; }, 240000)) << "no round finished in the stand-in";
-    ASSERT_TRUE(WaitUntil([&] { return program.Text(RoundsLabel) == std::to_string(FinishedRounds(log)); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(RoundsLabel) == std::to_string(FinishedRounds(log)); }))
         << "the window counts " << program.Text(RoundsLabel) << ", the stand-in " << FinishedRounds(log);
     const int rounds = std::stoi(program.Text(RoundsLabel));
     EXPECT_EQ(program.Text(CoinsLabel), std::to_string(37 * rounds));
@@ -112,7 +113,7 @@ TEST_F(ReleasePackage, TheCutterSavesATemplateFromTheStandInsScreen) {
     ASSERT_NE(window, nullptr);
     CutterControls controls(window);
     ASSERT_TRUE(controls.Valid());
-    ASSERT_TRUE(WaitUntil([&] { return controls.Text(StatusLabel).rfind("模拟器画面 1600 × 900。", 0) == 0; }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return controls.Text(StatusLabel).rfind("模拟器画面 1600 × 900。", 0) == 0; }))
         << controls.Text(StatusLabel);
 
     // Under Wine the cutter cannot read what its own window covers of another process's
@@ -120,12 +121,12 @@ TEST_F(ReleasePackage, TheCutterSavesATemplateFromTheStandInsScreen) {
     // moves off the start button, and the stand-in repaints it.
     const GameRect& at = lobbyButton_;
     SetWindowPos(window, nullptr, at.right + 30, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsPicture(standInWindow_, startButton_, at.left, at.top, 10); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPicture(standInWindow_, startButton_, at.left, at.top, 10); }));
     ASSERT_TRUE(controls.Drag({at.left, at.top}, {at.right, at.bottom}));
-    ASSERT_TRUE(WaitUntil([&] { return controls.Text(SelectionLabel) == "选区：150 × 60，左上角 (260, 720)"; }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return controls.Text(SelectionLabel) == "选区：150 × 60，左上角 (260, 720)"; }))
         << controls.Text(SelectionLabel);
     ASSERT_TRUE(controls.Press(Save1Button));
-    ASSERT_TRUE(WaitUntil([&] { return controls.Text(StatusLabel).rfind("已保存 Bin\\Img\\105601.bmp", 0) == 0; }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return controls.Text(StatusLabel).rfind("已保存 Bin\\Img\\105601.bmp", 0) == 0; }))
         << controls.Text(StatusLabel);
 
     BitmapImage cut;

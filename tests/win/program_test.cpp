@@ -17,6 +17,7 @@
 #include "template_pictures.h"
 #include "text.h"
 #include "titled_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ TEST(ProgramProcess, StartsAloneWritesNothingMinimisesAndClosesWithCodeZero) {
 
     // The minimise button ("图形按钮2" at 377, 0, 33 × 23).
     ASSERT_TRUE(program.Click(MinimiseButton));
-    EXPECT_TRUE(PumpUntil([&] { return IsIconic(main) != FALSE; }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
     ShowWindow(main, SW_RESTORE);
-    EXPECT_TRUE(PumpUntil([&] { return LooksPainted(main); }, 15000)) << "restored and painted again";
+    EXPECT_TRUE(WaitUntil([&] { return LooksPainted(main); })) << "restored and painted again";
 
     // The close button ("图形按钮1" at 411, 0, 33 × 23).
     ASSERT_TRUE(program.Click(CloseButton));
@@ -87,7 +88,7 @@ TEST(ProgramProcess, GoBindsTheComponentWithNothingEverRegistered) {
     EXPECT_EQ(program.Text(GoStopButton), "GO!");
 
     ASSERT_TRUE(program.Click(GoStopButton));
-    EXPECT_TRUE(PumpUntil([&] { return program.Text(GoStopButton) == "STOP!"; }, 15000)) << "found, created and bound";
+    EXPECT_TRUE(WaitUntil([&] { return program.Text(GoStopButton) == "STOP!"; })) << "found, created and bound";
     EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::wstring>{L"RegDll.dll"});
     EXPECT_FALSE(FindTopLevelWindow(program.Id(), L"#32770")) << "no message box";
 

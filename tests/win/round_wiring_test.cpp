@@ -18,6 +18,7 @@
 #include "startup.h"
 #include "template_pictures.h"
 #include "titled_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -56,11 +57,20 @@ std::vector<std::string> PluginCallsOfOneRound(const std::string& images) {
 
 TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     TitledWindow emulator(L"夜神模拟器");
+    // The minutes as the round began and as its last call found them.
+    const int ticksAtGo = TickCount;
+    const std::string minutesAtGo = MainWindow.Caption(MinutesLabel);
+    int ticksAtLastCall = ticksAtGo;
+    std::string minutesAtLastCall = minutesAtGo;
+    plugin.afterCall = [&](const std::string&) {
+        ticksAtLastCall = TickCount;
+        minutesAtLastCall = MainWindow.Caption(MinutesLabel);
+    };
     OnGoStopClicked();
     ASSERT_EQ(MainWindow.Caption(GoStopButton), "STOP!");
     MainWindow.SetTimerPeriod(ElapsedTimer, 200);  // the minutes counter, faster than every 10 s
     // The first "loop" tick plays the whole round inside this pumping.
-    EXPECT_TRUE(PumpUntil([] { return MainWindow.Caption(RoundsLabel) != "0"; }, 60000));
+    EXPECT_TRUE(WaitUntil([] { return MainWindow.Caption(RoundsLabel) != "0"; }, 60000));
 
     std::vector<std::string> expected = {"CreatePlugin " + ProgramDirectory() + "\\Bin\\core.dll",
                                          "BindWindow " + std::to_string(reinterpret_cast<intptr_t>(emulator.Handle())) +
@@ -71,14 +81,17 @@ TEST_F(RoundWiringTest, ALoopTickPlaysARoundAndTheLabelsCountIt) {
     EXPECT_EQ(MainWindow.Caption(CoinsLabel), "37");
     EXPECT_EQ(MainWindow.TimerPeriod(LoopTimer), 1u) << "re-armed for the next round";
 
-    // The minutes label moved on during the round's waits.
-    EXPECT_GT(TickCount, 20);
+    // The minutes label moved on during the round's waits: the seconds it waits before its
+    // last call hold many periods of the 200-ms timer, however fast the machine.
+    EXPECT_GT(ticksAtLastCall, ticksAtGo) << "a tick during the round";
+    EXPECT_NE(minutesAtLastCall, minutesAtGo);
     EXPECT_EQ(MainWindow.Caption(MinutesLabel), FormatMinutes(RunStats->Minutes));
 
     OnGoStopClicked();
     EXPECT_EQ(MainWindow.Caption(GoStopButton), "GO!");
     int ticks = TickCount;
-    PumpFor(500);
+    // A fixed time, for a tick that must not come: ten periods of the 200-ms timer.
+    PumpFor(2000);
     EXPECT_EQ(TickCount, ticks) << "no tick once stopped";
     EXPECT_EQ(MainWindow.Caption(RoundsLabel), "1");
 }
@@ -132,7 +145,9 @@ TEST_F(RoundWiringTest, TheCloseButtonDuringARoundEndsTheProgramAtOnce) {
                              reinterpret_cast<LPARAM>(close));
             };
             OnGoStopClicked();
-            PumpFor(10000);
+            // The close ends the program inside this wait; the wait ends only for a program
+            // that outlives it: a run that stopped and a program still there, or the deadline.
+            WaitUntil([] { return MainWindow.Caption(GoStopButton) == "GO!"; });
             fprintf(stderr, "still running\n");
             exit(3);
         },

@@ -17,6 +17,7 @@
 #include "startup.h"
 #include "template_pictures.h"
 #include "titled_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -155,10 +156,9 @@ TEST_F(RunControlTest, ARealPressOnGoStartsARoundThatStopEnds) {
     POINT p = ScreenPointOf(MainWindow.Control(GoStopButton), 40, 13);
     ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1"));
     // The press starts the run, its first "loop" tick the round, whose first probe stops it.
-    EXPECT_TRUE(PumpUntil([&] { return plugin->calls.size() >= 3 && Caption() == "GO!"; }, 20000));
-    // The stopped round still ends its probe's 100-ms wait; a round that played on would
-    // make its next call right after it.
-    PumpFor(300);
+    // WaitUntil looks at the condition between messages only: when it holds, the round has
+    // returned, and a round that played on would have made its next call before that.
+    EXPECT_TRUE(WaitUntil([&] { return plugin->calls.size() >= 3 && Caption() == "GO!"; }));
     ASSERT_GE(plugin->calls.size(), 3u);
     EXPECT_TRUE(plugin->calls[0].starts_with("CreatePlugin"));
     EXPECT_TRUE(plugin->calls[1].starts_with("BindWindow"));
@@ -229,8 +229,9 @@ TEST_F(RunControlTest, EmulatorClosedDuringTheHoldEndsTheRunWithOneMessage) {
     Click();
     ASSERT_EQ(Caption(), "STOP!");
     MessageBoxWatcher watcher(MainWindow.Handle());
-    EXPECT_TRUE(PumpUntil([&] { return watcher.BoxesSeen() >= 1 && Caption() == "GO!"; }, 30000));
-    PumpFor(300);  // the round returns once the box is closed
+    // WaitUntil looks at the condition between messages only: when it holds, the round that
+    // showed the box has returned, the box closed.
+    EXPECT_TRUE(WaitUntil([&] { return watcher.BoxesSeen() >= 1 && Caption() == "GO!"; }));
     int boxes = watcher.BoxesSeen();
     SeenMessageBox box = watcher.Result();
     ExpectBox(box, "没有找到安卓模拟器窗口。", IDI_INFORMATION);

@@ -23,10 +23,13 @@
 #include "screen.h"
 #include "sprites.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
 constexpr char kNoEmulator[] = "没有找到安卓模拟器窗口。";
+// Long enough for a round of the program against the stand-in on a loaded machine.
+constexpr int kRoundTime = 60000;
 
 // The stand-in's window, made to show what the test needs: while it hangs it takes no
 // pointer input, so its screen stays as it is and the program's round waits for a picture
@@ -94,30 +97,28 @@ protected:
 
     std::string Text(int row) const { return program_.Text(row); }
     double Minutes() const { return std::strtod(Text(MinutesLabel).c_str(), nullptr); }
-    static bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 60000) {
-        return PumpUntil(condition, milliseconds);
-    }
 
     // Presses "GO!" as a person would and waits until the run shows as started.
     void Go() {
         ASSERT_EQ(Text(GoStopButton), "GO!");
         ASSERT_TRUE(program_.Click(GoStopButton));
-        ASSERT_TRUE(WaitFor([&] { return Text(GoStopButton) == "STOP!"; }, 20000)) << "the run started";
+        ASSERT_TRUE(WaitUntil([&] { return Text(GoStopButton) == "STOP!"; })) << "the run started";
     }
     // Waits until the program has told about a run that ended by itself: `boxes` boxes in
     // all, and the button reads "GO!" again.
     void ExpectRunEnded(MessageBoxWatcher& watcher, int boxes, const std::string& text) {
-        EXPECT_TRUE(WaitFor([&] { return watcher.BoxesSeen() >= boxes && Text(GoStopButton) == "GO!"; }))
+        EXPECT_TRUE(WaitUntil([&] { return watcher.BoxesSeen() >= boxes && Text(GoStopButton) == "GO!"; }, kRoundTime))
             << "the run ended by itself with a message";
         EXPECT_EQ(watcher.FirstText(), text);
     }
     // With the game hanging on its lobby, the round clicks template 1 twice (in vain) and
-    // then probes for template 2 every 100 ms. A probe leaves no trace in the window (the
-    // component reads another process's window through its DC under Wine), so the test
-    // gives the round time for a good number of them.
+    // then, after half a second, probes for template 2 every 100 ms. A probe leaves no trace
+    // in the window (the component reads another process's window through its DC under
+    // Wine), so nothing marks the probing to wait for: a fixed time, in which the run must
+    // not end, gives the round room for a good number of probes.
     void WaitForTheRoundToWait() {
-        ASSERT_TRUE(WaitFor([&] { return standIn_->DroppedPresses() >= 2; }, 30000)) << "both clicks on template 1";
-        PumpFor(2000);
+        ASSERT_TRUE(WaitUntil([&] { return standIn_->DroppedPresses() >= 2; })) << "both clicks on template 1";
+        PumpFor(3000);
     }
     // The program's close button; it ends with code 0.
     void CloseProgram() {
@@ -149,33 +150,33 @@ TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClo
     HWND main = program_.Window();
     Go();
     ASSERT_TRUE(program_.Click(MinimiseButton));
-    ASSERT_TRUE(WaitFor([&] { return IsIconic(main) != FALSE; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
 
     // The game hangs on its lobby once round 1 is over in it, before the program's next
     // click: the program counts the round and its next round waits for the game.
-    ASSERT_TRUE(WaitFor([&] { return standIn_->State().Rounds() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->State().Rounds() == 1; }, kRoundTime));
     standIn_->Hang(true);
-    ASSERT_TRUE(WaitFor([&] { return Text(RoundsLabel) == "1"; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "1"; }));
     EXPECT_TRUE(IsIconic(main)) << "counted while minimised";
     EXPECT_EQ(Text(CoinsLabel), "37");
     WaitForTheRoundToWait();
     EXPECT_EQ(Text(GoStopButton), "STOP!") << "a picture not found is no reason to end the run";
 
     ShowWindow(main, SW_RESTORE);
-    ASSERT_TRUE(WaitFor([&] { return LooksPainted(main); }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return LooksPainted(main); }));
     ASSERT_TRUE(program_.Click(GoStopButton));  // STOP!
-    ASSERT_TRUE(WaitFor([&] { return Text(GoStopButton) == "GO!"; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return Text(GoStopButton) == "GO!"; }));
     double minutesAtStop = Minutes();
     EXPECT_GE(minutesAtStop, 0.1) << "the first run took more than ten seconds";
     standIn_->Hang(false);
     ASSERT_EQ(standIn_->State().CurrentScreen(), Screen::Lobby);
 
     Go();
-    ASSERT_TRUE(WaitFor([&] { return Text(RoundsLabel) == "2"; })) << "the second run's round";
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2"; }, kRoundTime)) << "the second run's round";
     EXPECT_EQ(Text(CoinsLabel), "74");
     EXPECT_GT(Minutes(), minutesAtStop) << "the minutes carry on";
 
-    ASSERT_TRUE(WaitFor([&] { return standIn_->Holding(); }));
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->Holding(); }, kRoundTime));
     CloseEmulator();
     ExpectRunEnded(boxes, 1, kNoEmulator);
     EXPECT_EQ(Text(RoundsLabel), "2");
@@ -183,7 +184,7 @@ TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClo
 
     OpenEmulator();
     Go();
-    EXPECT_TRUE(WaitFor([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }))
+    EXPECT_TRUE(WaitUntil([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }, kRoundTime))
         << "the new window is bound and played";
     CloseProgram();
     EXPECT_EQ(boxes.BoxesSeen(), 1);
@@ -204,14 +205,14 @@ TEST_F(UnattendedRun, EndsWhenTheEmulatorClosesWhileARoundWaitsOrDuringTheDrag) 
 
     OpenEmulator();
     Go();
-    ASSERT_TRUE(WaitFor([&] { return standIn_->Dragging(); }));
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->Dragging(); }, kRoundTime));
     CloseEmulator();
     ExpectRunEnded(boxes, 2, kNoEmulator);
     EXPECT_EQ(Text(RoundsLabel), "0");
 
     OpenEmulator();
     Go();
-    EXPECT_TRUE(WaitFor([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }));
+    EXPECT_TRUE(WaitUntil([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }, kRoundTime));
     CloseProgram();
     EXPECT_EQ(boxes.BoxesSeen(), 2) << "one message each time";
     EXPECT_EQ(Rejections(), std::vector<std::string>{});
@@ -227,7 +228,7 @@ TEST_F(UnattendedRun, APictureRemovedDuringTheRunEndsItAtItsProbe) {
     EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result) << "played up to its probe of template 3";
 
     ASSERT_TRUE(program_.Click(GoStopButton));
-    EXPECT_TRUE(WaitFor([&] { return boxes.BoxesSeen() == 2; }, 20000)) << "GO! names it too";
+    EXPECT_TRUE(WaitUntil([&] { return boxes.BoxesSeen() == 2; })) << "GO! names it too";
     EXPECT_EQ(Text(GoStopButton), "GO!");
     EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result);
     CloseProgram();
@@ -296,7 +297,7 @@ TEST_F(UnattendedRun, APictureInTheVeryTopLeftCornerIsClicked) {
     CornerWindow corner;
     ASSERT_NE(corner.Handle(), nullptr);
     Go();
-    EXPECT_TRUE(WaitFor([&] { return corner.clicks.size() >= 4; }, 30000));
+    EXPECT_TRUE(WaitUntil([&] { return corner.clicks.size() >= 4; }));
     std::vector<std::string> expected = {"down at 0, 0", "up at 0, 0", "down at 0, 0", "up at 0, 0"};
     EXPECT_EQ(corner.clicks, expected);
     EXPECT_EQ(Text(GoStopButton), "STOP!") << "the round waits for template 2";

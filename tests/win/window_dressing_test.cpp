@@ -10,6 +10,7 @@
 #include "gdi_headroom.h"
 #include "globals.h"
 #include "main_window.h"
+#include "program_process.h"
 #include "screen.h"
 #include "shadow_checks.h"
 #include "startup.h"
@@ -25,7 +26,8 @@ class WindowDressingTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartProgram());
-        PumpFor(300);
+        // Shown and painted, the avatar and every other control too.
+        ASSERT_TRUE(WaitUntil([] { return LooksPainted(Main()) && NothingLeftToPaint(Main()); }));
     }
     static HWND Main() { return MainWindow.Handle(); }
     static RECT MainRect() {
@@ -87,10 +89,13 @@ LRESULT CALLBACK CountMoves(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(beforeCounting, hwnd, msg, wParam, lParam);
 }
 
+// Where a drag starts: the window's white area, no button there.
+POINT DragStart(HWND main) { return ScreenPointOf(main, 300, 20); }
+
 // Presses on the window's white area, drags it by (dx, dy) in 30 steps with real X input
 // and releases it.
 std::string Drag(HWND main, int dx, int dy) {
-    POINT from = ScreenPointOf(main, 300, 20);  // white, no button there
+    POINT from = DragStart(main);
     std::string drag = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.1 mousedown 1";
     for (int step = 1; step <= 30; ++step)
         drag += " mousemove " + std::to_string(from.x + dx * step / 30) + " " + std::to_string(from.y + dy * step / 30) +
@@ -100,7 +105,10 @@ std::string Drag(HWND main, int dx, int dy) {
 
 TEST_F(WindowDressingTest, TheShadowFollowsARealDragAndEveryMoveFreesWhatItDrew) {
     RECT before = MainRect();
+    POINT start = DragStart(Main());
     ASSERT_TRUE(RunXdotool(Drag(Main(), 60, 30)));
+    ASSERT_TRUE(WaitUntil([&] { return InputHandledAt({start.x + 60, start.y + 30}); }))
+        << "the drag's input reached the window";
     RECT after = MainRect();
     EXPECT_EQ(after.left - before.left, 60);
     EXPECT_EQ(after.top - before.top, 30);
@@ -115,7 +123,8 @@ TEST_F(WindowDressingTest, TheShadowFollowsARealDragAndEveryMoveFreesWhatItDrew)
         ASSERT_TRUE(headroom.Filled());
         freeBefore = headroom.Free();
         ASSERT_TRUE(RunXdotool(Drag(Main(), -60, -30)));
-        PumpFor(200);
+        // Every move of the drag handled, and with it every shadow render.
+        EXPECT_TRUE(WaitUntil([&] { return InputHandledAt(start); })) << "the drag's input reached the window";
         freeAfter = headroom.Free();
     }
     SetWindowLongPtrW(Main(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beforeCounting));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wait_until.h"
+
 namespace {
 
 constexpr COLORREF kPainted = RGB(8, 148, 206);
@@ -46,8 +48,7 @@ TEST(WindowPaint, PaintedColourReadsBackWithBitBlt) {
                                 64, 48, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(hwnd, nullptr);
     UpdateWindow(hwnd);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    ASSERT_TRUE(WaitUntil([&] { return NothingLeftToPaint(hwnd); }));
 
     EXPECT_EQ(ReadBackPixel(hwnd, 0, 0), kPainted);
     EXPECT_EQ(ReadBackPixel(hwnd, 63, 47), kPainted);

@@ -1,6 +1,6 @@
 #include "child_process.h"
 
-#include "screen.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -51,17 +51,13 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
 
 HWND ChildProcess::WaitForWindow(const wchar_t* className) const {
     HWND found = nullptr;
-    PumpUntil([&] { return (found = FindTopLevelWindow(id_, className)) != nullptr; }, 20000);
+    WaitUntil([&] { return (found = FindTopLevelWindow(id_, className)) != nullptr; });
     return found;
 }
 
 long ChildProcess::ExitCode(DWORD milliseconds) const {
-    HANDLE handles[] = {process_};
-    ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (MsgWaitForMultipleObjects(1, handles, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
-        PumpFor(0);
-        if (GetTickCount64() > deadline) return -1;
-    }
+    auto ended = [this] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; };
+    if (!WaitUntil(ended, static_cast<int>(milliseconds))) return -1;
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return static_cast<long>(code);

@@ -21,7 +21,7 @@ public:
     bool Start(const std::wstring& exe, const std::wstring& arguments = L"", const std::wstring& folder = L"");
     bool Started() const { return process_.IsValid(); }
     DWORD Id() const { return id_; }
-    // Its window, waiting up to 20 s for it to show.
+    // Its window, waiting up to 30 s for it to show.
     HWND WaitForWindow(const wchar_t* className = nullptr) const;
     // The exit code once the program has ended within the time, else -1. This thread's
     // windows keep answering meanwhile (the program may be reading one of them).

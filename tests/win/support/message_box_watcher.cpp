@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "text.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM lParam) {
     return TRUE;
 }
 
-// Waits on this (the watching) thread until the condition holds or the time is up.
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD milliseconds) {
-    ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 }  // namespace
 
 MessageBoxWatcher::MessageBoxWatcher(HWND mainWindow, DWORD process)
@@ -45,6 +35,8 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 }
 
 void MessageBoxWatcher::Watch() {
+    // A look for boxes about every 20 ms for as long as the watcher lives: a scan that
+    // only the test ends, not a wait for something.
     while (!stop_) {
         if (HWND box = FindTopLevelWindow(process_, L"#32770")) Handle(box);
         Sleep(20);
@@ -53,7 +45,7 @@ void MessageBoxWatcher::Watch() {
 
 void MessageBoxWatcher::Handle(HWND box) {
     // Shown means filled in: the text and the button are there before the box shows.
-    WaitFor([&] { return !IsWindow(box) || (IsWindowVisible(box) && GetDlgItem(box, IDOK)); }, 10000);
+    WaitUntil([&] { return !IsWindow(box) || (IsWindowVisible(box) && GetDlgItem(box, IDOK)); });
     if (!IsWindow(box)) return;
     if (count_ == 0) {
         SeenMessageBox seen;
@@ -71,7 +63,7 @@ void MessageBoxWatcher::Handle(HWND box) {
     // once however long it takes to go (up to a minute).
     for (int tries = 0; tries < 300 && IsWindow(box); ++tries) {
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-        WaitFor([&] { return !IsWindow(box); }, 200);
+        WaitUntil([&] { return !IsWindow(box); }, 200);
     }
 }
 

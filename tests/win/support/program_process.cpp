@@ -3,6 +3,7 @@
 #include "program_controls.h"
 #include "screen.h"
 #include "text.h"
+#include "wait_until.h"
 
 bool LooksPainted(HWND main) { return !IsIconic(main) && ClientPixel(main, 75, 190) == RGB(8, 148, 206); }
 
@@ -17,7 +18,7 @@ ProgramProcess::ProgramProcess(InPlace existing) : folder_(std::move(existing.fo
 bool ProgramProcess::Start() {
     if (!copied_ || !process_.Start(Exe(), L"", Folder())) return false;
     window_ = process_.WaitForWindow(L"TarnholdMoney.MainWindow");
-    return window_ && PumpUntil([this] { return LooksPainted(window_); }, 20000);
+    return window_ && WaitUntil([this] { return LooksPainted(window_); });
 }
 
 HWND ProgramProcess::Control(int row) const { return ProgramControl(window_, row); }
@@ -33,7 +34,7 @@ bool ProgramProcess::Click(int row) const {
     if (!control || !GetClientRect(control, &r)) return false;
     POINT p = ScreenPointOf(control, r.right / 2, r.bottom / 2);
     SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (!PumpUntil([&] { return WindowFromPoint(p) == control; }, 10000)) return false;
+    if (!WaitUntil([&] { return WindowFromPoint(p) == control; })) return false;
     return RunXdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1 click 1");
 }
 
@@ -42,6 +43,5 @@ bool ProgramProcess::MoveBesideTheEmulator() const {
     if (!window_ || !GetWindowRect(window_, &r)) return false;
     int x = GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left), y = GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top);
     SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return PumpUntil([&] { return GetWindowRect(window_, &r) && r.left == x && r.top == y && LooksPainted(window_); },
-                     10000);
+    return WaitUntil([&] { return GetWindowRect(window_, &r) && r.left == x && r.top == y && LooksPainted(window_); });
 }

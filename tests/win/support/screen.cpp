@@ -2,6 +2,17 @@
 
 #include "scoped.h"
 #include "text.h"
+#include "wait_until.h"
+
+namespace {
+
+BOOL CALLBACK FindUnpainted(HWND child, LPARAM lParam) {
+    if (!GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(lParam) = true;
+    return FALSE;
+}
+
+}  // namespace
 
 COLORREF ScreenPixel(int x, int y) {
     ScopedGetDc screen(nullptr);
@@ -37,13 +48,28 @@ void PumpFor(int milliseconds) {
     }
 }
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
-    ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) return false;
-        PumpFor(20);
-    }
-    return true;
+bool InputHandledAt(POINT at) {
+    POINT cursor;
+    return GetCursorPos(&cursor) && cursor.x == at.x && cursor.y == at.y && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) &&
+           HIWORD(GetQueueStatus(QS_MOUSE | QS_KEY)) == 0;
+}
+
+bool DragOnScreen(POINT from, int dx, int dy) {
+    std::string move;
+    for (int step = 1; step <= 4; ++step)
+        move += " mousemove " + std::to_string(from.x + dx * step / 4) + " " + std::to_string(from.y + dy * step / 4) +
+                " sleep 0.05";
+    if (!RunXdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                    " sleep 0.1 mousedown 1 sleep 0.1" + move + " mouseup 1 sleep 0.1"))
+        return false;
+    return WaitUntil([&] { return InputHandledAt({from.x + dx, from.y + dy}); });
+}
+
+bool NothingLeftToPaint(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    bool unpainted = false;
+    EnumChildWindows(window, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return !unpainted;
 }
 
 bool RunXdotool(const std::string& arguments) {
@@ -60,7 +86,7 @@ bool RunXdotool(const std::string& arguments) {
     // one of this process's own handles, such as stdout): neither is ours to close.
     ScopedHandle process(pi.hProcess), thread(pi.hProcess ? pi.hThread : nullptr);
     std::wstring markerPath = L"Z:" + Widen(marker);
-    if (!PumpUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000)) return false;
+    if (!WaitUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; })) return false;
     DeleteFileW(markerPath.c_str());
     return true;
 }

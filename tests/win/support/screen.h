@@ -3,7 +3,6 @@
 // the X display through xdotool (Wine starts Unix programs too).
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 // The colour at a screen point, read with BitBlt from the screen DC.
@@ -15,12 +14,22 @@ COLORREF ClientPixel(HWND hwnd, int x, int y);
 // meanwhile, so that a window of this thread can react to the input.
 bool RunXdotool(const std::string& arguments);
 
-// Dispatches this thread's messages for about `milliseconds`.
+// Dispatches this thread's messages for about `milliseconds`. To wait for something, use
+// WaitUntil (wait_until.h): this is for a time in which something must not happen, or a
+// wait that stands in for one of the code under test.
 void PumpFor(int milliseconds);
 
-// Dispatches this thread's messages until the condition holds (true) or the time is up
-// (false). The condition is looked at first, then about every 20 ms.
-bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds);
+// True once the X input sent so far has all reached this thread: the pointer is at `at`,
+// the left button is up and no input waits in this thread's queue.
+bool InputHandledAt(POINT at);
+
+// Presses the left button at a screen point, moves the pointer by (dx, dy) in four steps
+// and releases it there, with real X input; true once this thread has received and
+// dispatched all of it.
+bool DragOnScreen(POINT from, int dx, int dy);
+
+// True when neither the window nor any window inside it still waits for its paint.
+bool NothingLeftToPaint(HWND window);
 
 // A point's client coordinates in screen coordinates.
 POINT ScreenPointOf(HWND hwnd, int x, int y);
