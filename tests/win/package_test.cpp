@@ -83,10 +83,13 @@ TEST_F(ReleasePackage, TheDemoFolderPlaysRoundsAsItsNoteTells) {
     // A round takes about 15 s; under emulation, and on a loaded machine, longer.
     const std::wstring log = scratch_ / L"standin.log";
     ASSERT_TRUE(WaitUntil([&] { return FinishedRounds(log) >= 1; }, 240000)) << "no round finished in the stand-in";
-    ASSERT_TRUE(WaitUntil([&] { return program.Text(RoundsLabel) == std::to_string(FinishedRounds(log)); }))
-        << "the window counts " << program.Text(RoundsLabel) << ", the stand-in " << FinishedRounds(log);
-    const int rounds = std::stoi(program.Text(RoundsLabel));
-    EXPECT_EQ(program.Text(CoinsLabel), std::to_string(37 * rounds));
+    // The window counts a round label by label (rounds, then coins): wait for both.
+    auto counted = [&] {
+        const int rounds = FinishedRounds(log);
+        return program.Text(RoundsLabel) == std::to_string(rounds) && program.Text(CoinsLabel) == std::to_string(37 * rounds);
+    };
+    ASSERT_TRUE(WaitUntil(counted)) << "the window counts " << program.Text(RoundsLabel) << " rounds and "
+                                    << program.Text(CoinsLabel) << " coins, the stand-in " << FinishedRounds(log);
 
     ASSERT_TRUE(program.Click(GoStopButton));
     ASSERT_TRUE(WaitUntil([&] { return program.Text(GoStopButton) == "GO!"; }));

@@ -156,9 +156,10 @@ TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClo
     // click: the program counts the round and its next round waits for the game.
     ASSERT_TRUE(WaitUntil([&] { return standIn_->State().Rounds() == 1; }, kRoundTime));
     standIn_->Hang(true);
-    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "1"; }));
+    // The round is counted label by label (rounds, then coins): wait for both.
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "1" && Text(CoinsLabel) == "37"; }))
+        << "rounds " << Text(RoundsLabel) << ", coins " << Text(CoinsLabel);
     EXPECT_TRUE(IsIconic(main)) << "counted while minimised";
-    EXPECT_EQ(Text(CoinsLabel), "37");
     WaitForTheRoundToWait();
     EXPECT_EQ(Text(GoStopButton), "STOP!") << "a picture not found is no reason to end the run";
 
@@ -172,8 +173,8 @@ TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClo
     ASSERT_EQ(standIn_->State().CurrentScreen(), Screen::Lobby);
 
     Go();
-    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2"; }, kRoundTime)) << "the second run's round";
-    EXPECT_EQ(Text(CoinsLabel), "74");
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2" && Text(CoinsLabel) == "74"; }, kRoundTime))
+        << "the second run's round: rounds " << Text(RoundsLabel) << ", coins " << Text(CoinsLabel);
     EXPECT_GT(Minutes(), minutesAtStop) << "the minutes carry on";
 
     ASSERT_TRUE(WaitUntil([&] { return standIn_->Holding(); }, kRoundTime));
