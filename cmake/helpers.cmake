@@ -11,10 +11,11 @@ if(TM_TESTS)
   include(GoogleTest)
 endif()
 
-# tm_add_test(name SOURCES ... LIBS ...): one GoogleTest binary, its tests discovered
-# and run by ctest (under Wine in the Windows builds).
+# tm_add_test(name SOURCES ... LIBS ... [INTERNALS folder ...]): one GoogleTest binary,
+# its tests discovered and run by ctest (under Wine in the Windows builds). INTERNALS
+# names the folders whose own headers (their internal/) the test reads.
 function(tm_add_test name)
-  cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;LIBS;INTERNALS" ${ARGN})
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 60)
   endif()
@@ -24,6 +25,9 @@ function(tm_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main GTest::gmock)
+  foreach(folder IN LISTS arg_INTERNALS)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${folder}/internal)
+  endforeach()
   # Windows tests are listed when ctest runs, inside the display session. They share one
   # desktop (windows found by title, message boxes, the temp folder), so they never run
   # side by side.

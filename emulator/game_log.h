@@ -12,7 +12,6 @@ class GameLog {
 public:
     // No path: lines go nowhere.
     explicit GameLog(const std::string& path);
-    bool IsOpen() const { return file_.IsValid(); }
     void Append(const std::string& line);
 
 private:

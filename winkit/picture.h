@@ -19,7 +19,6 @@ public:
 
     bool Load(std::span<const std::byte> bytes);
     bool LoadResource(int rcdataId);
-    bool IsLoaded() const { return image_ != nullptr; }
     UINT Width() const;
     UINT Height() const;
     // Draws the picture into (x, y, width, height) of the DC, scaling it to fit that size.

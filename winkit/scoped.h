@@ -143,12 +143,6 @@ public:
         Reset();
         return &ptr_;
     }
-    template <typename U>
-    ComPtr<U> As() const {
-        ComPtr<U> other;
-        if (ptr_) ptr_->QueryInterface(__uuidof(U), reinterpret_cast<void**>(other.Put()));
-        return other;
-    }
 
 private:
     T* ptr_ = nullptr;

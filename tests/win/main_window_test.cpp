@@ -6,7 +6,7 @@
 #include "main_window.h"
 #include "program_process.h"
 #include "screen.h"
-#include "startup.h"
+#include "shown_program.h"
 #include "text.h"
 #include "wait_until.h"
 
@@ -15,15 +15,7 @@ namespace {
 constexpr COLORREF kBlue = RGB(8, 148, 206);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class MainWindowTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(StartProgram());
-        // Painted, and no control still waits for its paint.
-        ASSERT_TRUE(WaitUntil([] { return LooksPainted(Main()) && NothingLeftToPaint(Main()); }));
-    }
-    static HWND Main() { return MainWindow.Handle(); }
-};
+using MainWindowTest = ShownProgramTest;
 
 std::string ClassOf(HWND hwnd) {
     wchar_t name[64];

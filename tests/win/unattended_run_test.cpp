@@ -24,6 +24,7 @@
 #include "sprites.h"
 #include "text.h"
 #include "wait_until.h"
+#include "window_object.h"
 
 namespace {
 
@@ -265,10 +266,7 @@ private:
         sprites_.Draw(dc, 1, 0, 0);
     }
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == WM_NCCREATE)
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<CornerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* self = WindowObject<CornerWindow>(hwnd, msg, lParam);
         switch (msg) {
             case WM_PAINT: {
                 PAINTSTRUCT ps;

@@ -13,7 +13,7 @@
 #include "program_process.h"
 #include "screen.h"
 #include "shadow_checks.h"
-#include "startup.h"
+#include "shown_program.h"
 #include "stream_bitmap.h"
 #include "wait_until.h"
 
@@ -22,14 +22,8 @@ namespace {
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class WindowDressingTest : public testing::Test {
+class WindowDressingTest : public ShownProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(StartProgram());
-        // Shown and painted, the avatar and every other control too.
-        ASSERT_TRUE(WaitUntil([] { return LooksPainted(Main()) && NothingLeftToPaint(Main()); }));
-    }
-    static HWND Main() { return MainWindow.Handle(); }
     static RECT MainRect() {
         RECT r{};
         GetWindowRect(Main(), &r);
