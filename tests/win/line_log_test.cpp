@@ -1,0 +1,97 @@
+// The log file as written: lines in order and on the disk while the log is open, the
+// size limit with the old file replaced, and files that cannot be opened.
+#include "line_log.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "file_utils.h"
+#include "wait_until.h"
+
+namespace {
+
+std::string Text(const std::wstring& path) {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A line of 28 characters: 30 bytes in the file with its end.
+std::string Line(char c) { return std::string(28, c); }
+std::string InFile(const std::string& lines) {
+    std::string text;
+    for (char c : lines) text += Line(c) + "\r\n";
+    return text;
+}
+
+class LineLogTest : public testing::Test {
+protected:
+    ScratchFolder folder_{L"tarnhold-line-log"};
+    const std::wstring path_ = folder_ / L"TarnholdMoney.log";
+    const std::wstring old_ = folder_ / L"TarnholdMoney.old.log";
+};
+
+TEST_F(LineLogTest, EachLineIsInTheFileWhileTheLogIsOpen) {
+    LineLog log;
+    ASSERT_TRUE(log.Open(path_, old_, 1 << 20));
+    log.Append("开始 1");
+    log.Append("GO!");
+    EXPECT_TRUE(WaitUntil([&] { return Text(path_) == "开始 1\r\nGO!\r\n"; })) << Text(path_);
+    log.Append("STOP!");
+    EXPECT_TRUE(WaitUntil([&] { return Text(path_) == "开始 1\r\nGO!\r\nSTOP!\r\n"; })) << Text(path_);
+    EXPECT_FALSE(log.Failed());
+}
+
+TEST_F(LineLogTest, AtItsLimitTheFileBecomesTheOldOneReplacingIt) {
+    const std::string earlier = "an older log\r\n";
+    ASSERT_TRUE(WriteWholeFile(old_, earlier.data(), earlier.size()));
+    struct Case {
+        std::string before, appended, file, old;
+    };
+    // Limit 100 bytes, 30 bytes a line: a fourth line would pass it.
+    const Case cases[] = {
+        {"", "abc", InFile("abc"), earlier},
+        {"", "abcde", InFile("de"), InFile("abc")},
+        {InFile("xyz"), "a", InFile("a"), InFile("xyz")},  // what the file held counts
+        {InFile("xy"), "a", InFile("xya"), earlier},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(path_, c.before.data(), c.before.size()));
+        ASSERT_TRUE(WriteWholeFile(old_, earlier.data(), earlier.size()));
+        {
+            LineLog log;
+            ASSERT_TRUE(log.Open(path_, old_, 100));
+            for (char line : c.appended) log.Append(Line(line));
+        }  // written in full once the log ends
+        EXPECT_EQ(Text(path_), c.file) << c.appended;
+        EXPECT_EQ(Text(old_), c.old) << c.appended;
+    }
+}
+
+TEST_F(LineLogTest, ASecondLogOnTheSameFileIsRefusedUntilTheFirstEnds) {
+    auto first = std::make_unique<LineLog>();
+    ASSERT_TRUE(first->Open(path_, old_, 1 << 20));
+    LineLog second;
+    EXPECT_FALSE(second.Open(path_, old_, 1 << 20));
+    EXPECT_EQ(second.LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    first.reset();
+    EXPECT_TRUE(second.Open(path_, old_, 1 << 20));
+}
+
+TEST_F(LineLogTest, AFileThatCannotBeOpenedLeavesTheLogClosedAndQuiet) {
+    ASSERT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));  // a folder by the log's name
+    const std::wstring paths[] = {path_, folder_ / L"missing folder\\TarnholdMoney.log"};
+    for (const std::wstring& path : paths) {
+        LineLog log;
+        EXPECT_FALSE(log.Open(path, old_, 1 << 20));
+        EXPECT_NE(log.LastError(), 0u);
+        EXPECT_FALSE(log.IsOpen());
+        log.Append("lost");  // nothing to write to, and nothing waits
+        EXPECT_FALSE(log.Failed());
+    }
+}
+
+}  // namespace
