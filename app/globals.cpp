@@ -5,6 +5,7 @@
 #include "drop_shadow.h"
 #include "image_window.h"
 #include "plugin_wrapper.h"
+#include "run_log.h"
 #include "run_stats.h"
 #include "stream_bitmap.h"
 
@@ -24,6 +25,7 @@ void CreateGlobals() {
 }
 
 void DestroyGlobals() {
+    CloseRunLog();
     delete Plugin;
     Plugin = nullptr;
     delete RunStats;

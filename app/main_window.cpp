@@ -7,6 +7,7 @@
 #include "resource_ids.h"
 #include "round_runner.h"
 #include "run_control.h"
+#include "run_log.h"
 #include "statistics.h"
 #include "window_dressing.h"
 
@@ -85,6 +86,7 @@ Form MainWindow;
 bool LoadMainWindow() { return MainWindow.Load(kMainWindow); }
 
 void OnCloseClicked() {
+    if (MainWindow.Caption(GoStopButton) == "STOP!") LogEvent("run ended by the close button");
     StopRun();
     EndProgram(0);
 }
@@ -95,5 +97,6 @@ void OnMainWindowDestroyed() {
     // Closed by the system (Alt+F4, the taskbar, another program) perhaps in the middle of
     // a round: the round must end at its next check, so that the message loop gets to the
     // quit message and the program ends.
+    if (MainWindow.Caption(GoStopButton) == "STOP!") LogEvent("run ended: the window was closed");
     StopRun();
 }

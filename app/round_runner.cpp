@@ -7,6 +7,8 @@
 #include "program.h"
 #include "round_script.h"
 #include "run_control.h"
+#include "run_log.h"
+#include "run_stats.h"
 #include "statistics.h"
 #include "template_files.h"
 #include "template_probe.h"
@@ -25,10 +27,16 @@ public:
     void PacedWait(int32_t milliseconds) override { ::PacedWait(milliseconds, 0); }
     void PumpMessages() override { ::PumpMessages(); }
     void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(LoopTimer, milliseconds); }
-    void CountRound() override { ::CountRound(); }
+    void CountRound() override {
+        ::CountRound();
+        LogRoundFinished(RunStats->Rounds, RunStats->Coins, GetTickCount64() - started_);
+    }
     bool EmulatorWindowExists() override { return IsWindow(EmulatorWindow) != FALSE; }
     bool TemplateReadable(int which) override { return TemplateFileReadable(which); }
     void EndRun(RunFault fault, int which) override { EndRunForFault(fault, which); }
+
+private:
+    const ULONGLONG started_ = GetTickCount64();
 };
 
 }  // namespace

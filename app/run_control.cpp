@@ -3,11 +3,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <iterator>
+
 #include "emulator_binding.h"
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
+#include "run_log.h"
 #include "program.h"
 #include "template_files.h"
 #include "text.h"
@@ -20,6 +23,12 @@ void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + Temp
 
 void ShellOpen(const std::string& address) {
     ShellExecuteW(nullptr, L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string WindowTitle(HWND window) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    return Narrow(title);
 }
 
 }  // namespace
@@ -36,7 +45,9 @@ void OnGoStopClicked() {
         MainWindow.SetTimerPeriod(LoopTimer, 1);
         MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
         MainWindow.SetCaption(GoStopButton, "STOP!");
+        LogGo(EmulatorWindow, WindowTitle(EmulatorWindow));
     } else if (MainWindow.Caption(GoStopButton) == "STOP!") {
+        LogEvent("STOP!");
         StopRun();
     }
 }
@@ -50,10 +61,13 @@ void StopRun() {
 
 void EndRunForFault(RunFault fault, int which) {
     StopRun();
-    if (fault == RunFault::EmulatorWindowGone)
+    if (fault == RunFault::EmulatorWindowGone) {
+        LogEvent("run ended: the emulator window is gone");
         ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
-    else
+    } else {
+        LogEvent("run ended: picture missing " + TemplateRelativePath(which));
         ShowMissingTemplate(which);
+    }
 }
 
 bool StartRun() {

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -85,11 +86,14 @@ protected:
         CreateDirectoryW((program_ / L"Bin\\Img").c_str(), nullptr);
         for (int number = 1; number <= kTemplateCount; ++number)
             ASSERT_TRUE(sprites.WriteTemplate(number, program_ / (L"Bin\\Img\\" + Widen(TemplateFileName(number)))));
+        PrepareFolder();
         OpenEmulator();
         ASSERT_TRUE(program_.Start());
         ASSERT_TRUE(program_.MoveBesideTheEmulator());
     }
 
+    // What a test needs in the program's folder before the program starts.
+    virtual void PrepareFolder() {}
     void OpenEmulator() {
         standIn_ = std::make_unique<StandIn>(log_);
         ASSERT_NE(standIn_->Handle(), nullptr);
@@ -304,3 +308,71 @@ TEST_F(UnattendedRun, APictureInTheVeryTopLeftCornerIsClicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run log's lines without their time, which must be "yyyy-mm-dd hh:mm:ss ".
+std::vector<std::string> LogLines(const std::wstring& path) {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
+                           line[16] == ':' && line[19] == ' ';
+        lines.push_back(timed ? line.substr(20) : "untimed: " + line);
+    }
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+}  // namespace
+
+// The morning's record: start, GO! with the window bound, each round with its coins and
+// length, STOP!, a second GO!, the run ended by the closed emulator, exit; in this order.
+TEST_F(UnattendedRun, TheLogTellsTheNightInOrder) {
+    MessageBoxWatcher boxes(program_.Window(), program_.Id());
+    char handle[32];
+    snprintf(handle, sizeof handle, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(standIn_->Handle())));
+    const std::string go = std::string("GO! window ") + handle + " \"夜神模拟器\"";
+    Go();
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2" && Text(CoinsLabel) == "74"; }, 2 * kRoundTime));
+    ASSERT_TRUE(program_.Click(GoStopButton));  // STOP!
+    ASSERT_TRUE(WaitUntil([&] { return Text(GoStopButton) == "GO!"; }));
+    Go();
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->Holding(); }, kRoundTime));
+    CloseEmulator();
+    ExpectRunEnded(boxes, 1, kNoEmulator);
+    CloseProgram();
+
+    std::vector<std::string> lines = LogLines(program_ / L"Log\\TarnholdMoney.log");
+    ASSERT_EQ(lines.size(), 8u) << testing::PrintToString(lines);
+    EXPECT_TRUE(StartsWith(lines[0], "TarnholdMoney ") && lines[0].ends_with(" started")) << lines[0];
+    EXPECT_EQ(lines[1], go);
+    EXPECT_TRUE(StartsWith(lines[2], "round 1 finished: 37 coins so far, took ")) << lines[2];
+    EXPECT_TRUE(StartsWith(lines[3], "round 2 finished: 74 coins so far, took ")) << lines[3];
+    EXPECT_EQ(lines[4], "STOP!");
+    EXPECT_EQ(lines[5], go);
+    EXPECT_EQ(lines[6], "run ended: the emulator window is gone");
+    EXPECT_EQ(lines[7], "exit");
+}
+
+// A file named "Log" where the log's folder would be: no log can be written, the title
+// says so, and the rounds are played and counted as ever.
+class UnattendedRunWithoutLog : public UnattendedRun {
+protected:
+    void PrepareFolder() override {
+        const char text[] = "not a folder";
+        ASSERT_TRUE(WriteWholeFile(program_ / L"Log", text, sizeof text - 1));
+    }
+};
+
+TEST_F(UnattendedRunWithoutLog, RoundsArePlayedAndTheTitleSaysTheLogIsLost) {
+    wchar_t title[128] = {};
+    GetWindowTextW(program_.Window(), title, 128);
+    EXPECT_EQ(Narrow(title), "TarnholdMoney（日志无法写入）");
+    Go();
+    EXPECT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "1" && Text(CoinsLabel) == "37"; }, kRoundTime));
+    CloseProgram();
+}

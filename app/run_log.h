@@ -1,0 +1,25 @@
+#pragma once
+// The run's record, to read in the morning: Log\TarnholdMoney.log beside the program,
+// UTF-8, one line per event, each begun with the local time to the second. A copy of the
+// program that finds the log held by another copy in the same folder writes
+// TarnholdMoney-2.log (then -3, ...). At 1 MB a log becomes its .old.log. A log that
+// cannot be written never stops a run: the lines are lost, and the main window's title
+// says so once.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// Opens this copy's log and writes the start line (with the program's version).
+void OpenRunLog();
+// Writes the exit line and closes the log, after the lines before it are written.
+void CloseRunLog();
+
+// One line: "<yyyy-mm-dd hh:mm:ss> <text>".
+void LogEvent(const std::string& text);
+
+void LogGo(HWND emulator, const std::string& title);
+void LogRoundFinished(int32_t round, int32_t coins, uint64_t milliseconds);
+
+// The file this copy writes, or empty while no log is open.
+std::wstring RunLogPath();
