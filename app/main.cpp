@@ -1,7 +1,11 @@
 // Entry of TarnholdMoney.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "program.h"
+#include "program_settings.h"
 #include "run_log.h"
 #include "startup.h"
 
@@ -12,7 +16,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The log belongs to the program as a user runs it; tests that load the window in
     // their own process keep none.
+    const std::vector<std::string> ignored = LoadProgramSettings();
     OpenRunLog();
+    for (const std::string& note : ignored) LogEvent("settings: " + note);
     RunMessageLoop();
     RunExitCallback();
     return 0;

@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
+#include "program_settings.h"
 #include "run_log.h"
 #include "program.h"
 #include "template_files.h"
@@ -18,6 +19,9 @@
 const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=tm2026";
 
 namespace {
+
+// This copy's hold on the window it plays in; let go at the next "GO!".
+EmulatorClaim Claim;
 
 void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + TemplateRelativePath(which), MB_ICONERROR); }
 
@@ -71,7 +75,7 @@ void EndRunForFault(RunFault fault, int which) {
 }
 
 bool StartRun() {
-    if (!FindEmulatorWindow(EmulatorWindow)) return false;
+    if (!ClaimEmulatorWindow(ProgramSettings().windowTitle, Claim, EmulatorWindow)) return false;
     // Without its pictures a run could only probe for ever.
     if (int missing = FirstUnreadableTemplate()) {
         ShowMissingTemplate(missing);

@@ -10,7 +10,8 @@ extern const char* const kAdvertisingPage;
 // Click handler of "超级按钮1"; its caption is the run state ("GO!" idle, "STOP!" running).
 void OnGoStopClicked();
 
-// Finds the emulator window into EmulatorWindow, checks that the four templates can be
+// Claims an emulator window titled as the settings say (one no other copy holds) into
+// EmulatorWindow, checks that the four templates can be
 // read, creates the component into Plugin and binds it; shows a message and returns false
 // at the first step that fails.
 bool StartRun();

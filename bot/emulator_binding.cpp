@@ -1,6 +1,7 @@
 #include "emulator_binding.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "plugin_wrapper.h"
 #include "program.h"
@@ -22,6 +23,29 @@ bool FindEmulatorWindow(HWND& window) {
         return false;
     }
     return true;
+}
+
+bool EmulatorClaim::Take(HWND window) {
+    wchar_t name[64];
+    swprintf(name, std::size(name), L"Local\\TarnholdMoney.Emulator.%llX",
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+    SetLastError(ERROR_SUCCESS);
+    ScopedHandle mark(CreateMutexW(nullptr, FALSE, name));
+    if (!mark.IsValid() || GetLastError() == ERROR_ALREADY_EXISTS) return false;
+    mark_ = std::move(mark);
+    return true;
+}
+
+bool ClaimEmulatorWindow(const std::string& title, EmulatorClaim& claim, HWND& window) {
+    claim.Release();
+    const std::wstring wideTitle = Widen(title);
+    for (window = FindWindowExW(nullptr, nullptr, nullptr, wideTitle.c_str()); window;
+         window = FindWindowExW(nullptr, window, nullptr, wideTitle.c_str())) {
+        // A handle below 1, taken as a signed 32-bit number, counts as not found.
+        if (static_cast<int32_t>(reinterpret_cast<intptr_t>(window)) >= 1 && claim.Take(window)) return true;
+    }
+    ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
+    return false;
 }
 
 bool BindEmulatorWindow(PluginWrapper& plugin, HWND window) {

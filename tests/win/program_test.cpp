@@ -1,6 +1,7 @@
 // The program as a whole: its exit path, and the real executable run as a user would.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ ProgramProcess Program(bool withComponent = false) {
     return ProgramProcess(BuildOutput(TARNHOLD_EXE), withComponent ? BuildOutput(CORE_DLL) : L"");
 }
 
-TEST(ProgramProcess, StartsAloneWritesNothingMinimisesAndClosesWithCodeZero) {
+// Beside itself the program writes its run log only, in the Log folder.
+TEST(ProgramProcess, StartsAloneWritesOnlyItsLogMinimisesAndClosesWithCodeZero) {
     ProgramProcess program = Program();  // its folder lies in the temp folder
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -70,7 +72,13 @@ TEST(ProgramProcess, StartsAloneWritesNothingMinimisesAndClosesWithCodeZero) {
     ASSERT_TRUE(program.Click(CloseButton));
     EXPECT_EQ(program.ExitCode(15000), 0);
 
-    EXPECT_EQ(FilesIn(program.Folder()), folderBefore) << "no file beside the program";
+    std::vector<std::wstring> folderAfter = folderBefore;
+    folderAfter.push_back(L"Log");
+    std::sort(folderAfter.begin(), folderAfter.end());
+    std::vector<std::wstring> folderNow = FilesIn(program.Folder());
+    std::sort(folderNow.begin(), folderNow.end());
+    EXPECT_EQ(folderNow, folderAfter) << "no file beside the program but its log's folder";
+    EXPECT_EQ(FilesIn(program.Folder() + L"\\Log"), std::vector<std::wstring>{L"TarnholdMoney.log"});
     EXPECT_EQ(FilesIn(temp), tempBefore) << "no file in the temp folder";
 }
 

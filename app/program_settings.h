@@ -1,0 +1,11 @@
+#pragma once
+// The settings this copy of the program runs with: TarnholdMoney.ini beside the program,
+// then the command line over it; the defaults until they are read.
+#include <string>
+#include <vector>
+
+#include "run_settings.h"
+
+const RunSettings& ProgramSettings();
+// Reads them once at start-up; returns what was ignored, for the log.
+std::vector<std::string> LoadProgramSettings();
