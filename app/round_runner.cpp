@@ -9,6 +9,7 @@
 #include "run_control.h"
 #include "run_log.h"
 #include "run_stats.h"
+#include "stall_alarm.h"
 #include "statistics.h"
 #include "template_files.h"
 #include "template_probe.h"
@@ -19,7 +20,11 @@ namespace {
 // window's messages, the "loop" timer and the counters.
 class ProgramWorld final : public RoundWorld {
 public:
-    bool ProbeTemplate(int which, TemplatePoint& point) override { return ::ProbeTemplate(*Plugin, which, point); }
+    bool ProbeTemplate(int which, TemplatePoint& point) override {
+        const bool found = ::ProbeTemplate(*Plugin, which, point);
+        StallAlarmProbed(which, found);
+        return found;
+    }
     void MoveTo(int32_t x, int32_t y) override { Plugin->MoveTo(x, y); }
     void LeftClick() override { Plugin->LeftClick(); }
     void LeftDown() override { Plugin->LeftDown(); }

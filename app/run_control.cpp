@@ -12,6 +12,7 @@
 #include "probe_reply.h"
 #include "program_settings.h"
 #include "run_log.h"
+#include "stall_alarm.h"
 #include "program.h"
 #include "template_files.h"
 #include "text.h"
@@ -57,6 +58,7 @@ void OnGoStopClicked() {
 }
 
 void StopRun() {
+    EndStallAlarm();
     MainWindow.SetCaption(GoStopButton, "GO!");
     StopFlag = 1;
     MainWindow.SetTimerPeriod(LoopTimer, 0);

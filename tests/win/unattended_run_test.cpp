@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +20,9 @@
 #include "file_utils.h"
 #include "game_window.h"
 #include "main_window.h"
+#include "bmp.h"
 #include "message_box_watcher.h"
+#include "pixel_block.h"
 #include "program_process.h"
 #include "screen.h"
 #include "sprites.h"
@@ -50,6 +53,14 @@ public:
     int DroppedPresses() const { return dropped_; }
     bool Holding() const { return State().CurrentScreen() == Screen::Intro && State().ButtonDown(); }
     bool Dragging() const { return State().CurrentScreen() == Screen::Aiming && State().ButtonDown(); }
+    // A click in the middle of the picture the screen shows, as a person would click it.
+    void ClickPicture() {
+        std::optional<Placement> shown = ShownTemplate(State().CurrentScreen());
+        if (!shown) return;
+        LPARAM at = MAKELPARAM((shown->rect.left + shown->rect.right) / 2, (shown->rect.top + shown->rect.bottom) / 2);
+        SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(Handle(), WM_LBUTTONUP, 0, at);
+    }
 
 private:
     static StandInOptions Options(const std::wstring& log) {
@@ -375,4 +386,78 @@ TEST_F(UnattendedRunWithoutLog, RoundsArePlayedAndTheTitleSaysTheLogIsLost) {
     Go();
     EXPECT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "1" && Text(CoinsLabel) == "37"; }, kRoundTime));
     CloseProgram();
+}
+
+// A settings file (UTF-8 with its mark, as Notepad saves it) with a stall limit of three
+// seconds.
+class UnattendedRunWithStallLimit : public UnattendedRun {
+protected:
+    void PrepareFolder() override {
+        const std::string text = "\xEF\xBB\xBF[run]\r\nstall_minutes=0.05\r\n";
+        ASSERT_TRUE(WriteWholeFile(program_ / L"TarnholdMoney.ini", text.data(), text.size()));
+    }
+    std::string Title() const {
+        wchar_t title[128] = {};
+        GetWindowTextW(program_.Window(), title, 128);
+        return Narrow(title);
+    }
+    std::vector<std::wstring> StuckScreens() const {
+        std::vector<std::wstring> stuck;
+        for (const std::wstring& name : FilesIn(program_ / L"Log"))
+            if (name.starts_with(L"stuck-")) stuck.push_back(name);
+        return stuck;
+    }
+};
+
+// The game hangs on its lobby: the wait for template 2 passes the limit, the title tells
+// it, and the saved screen is the stand-in's as the search sees it; once the game moves
+// on, the round is counted, the title comes back and the log tells how long it lasted.
+TEST_F(UnattendedRunWithStallLimit, AStalledWaitShowsInTheTitleSavesTheScreenAndEndsWhenThePictureShows) {
+    const std::string title = Title();
+    Go();
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->State().Rounds() == 1; }, kRoundTime));
+    standIn_->Hang(true);
+    ASSERT_TRUE(WaitUntil([&] { return Title() == "TarnholdMoney – 等待 105602 已 0 分钟"; }, kRoundTime)) << Title();
+    ASSERT_TRUE(WaitUntil([&] { return StuckScreens().size() == 1; }));
+    EXPECT_EQ(Text(GoStopButton), "STOP!") << "the run goes on";
+
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(WaitUntil([&] {
+        bytes = ReadWholeFile(program_ / (L"Log\\" + StuckScreens()[0]));
+        return engine::DecodeBmp(bytes).has_value();
+    }));
+    engine::Image saved = *engine::DecodeBmp(bytes);
+    RECT client;
+    GetClientRect(standIn_->Handle(), &client);
+    ASSERT_EQ(saved.width, client.right);
+    ASSERT_EQ(saved.height, client.bottom);
+    PixelBlock screen(standIn_->Handle(), 0, 0, client.right, client.bottom);
+    int differing = 0;
+    RECT where{saved.width, saved.height, 0, 0};
+    for (int y = 0; y < saved.height; ++y)
+        for (int x = 0; x < saved.width; ++x) {
+            COLORREF c = screen.At(x, y);
+            const engine::Pixel rgb = (GetRValue(c) << 16u) | (GetGValue(c) << 8u) | GetBValue(c);
+            if ((saved.at(x, y) & 0xFFFFFFu) == rgb) continue;
+            ++differing;
+            where = {std::min<LONG>(where.left, x), std::min<LONG>(where.top, y), std::max<LONG>(where.right, x + 1),
+                     std::max<LONG>(where.bottom, y + 1)};
+        }
+    EXPECT_EQ(differing, 0) << "pixels of the saved screen that differ from the stand-in's, within (" << where.left
+                            << ", " << where.top << ")-(" << where.right << ", " << where.bottom << ")";
+
+    // The game moves on: its lobby is clicked through to the screen of template 2.
+    standIn_->Hang(false);
+    standIn_->ClickPicture();
+    standIn_->ClickPicture();
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2" && Text(CoinsLabel) == "74"; }, kRoundTime));
+    EXPECT_EQ(Title(), title) << "the title came back";
+    CloseProgram();
+    std::vector<std::string> lines = LogLines(program_ / L"Log\\TarnholdMoney.log");
+    auto has = [&](const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return StartsWith(l, start); });
+    };
+    EXPECT_TRUE(has("stall: waiting for 105602 for ")) << testing::PrintToString(lines);
+    EXPECT_TRUE(has("stuck screen saved as Log\\stuck-")) << testing::PrintToString(lines);
+    EXPECT_TRUE(has("stall over: 105602 showed after ")) << testing::PrintToString(lines);
 }

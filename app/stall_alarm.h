@@ -1,0 +1,12 @@
+#pragma once
+// The stall alarm, for a run left alone: when one wait for a picture lasts longer than the
+// stall limit, the taskbar button flashes until the user brings the window forward, the
+// log names the picture, the emulator's screen as the search sees it is saved to
+// Log\stuck-<date>-<time>.bmp (the newest 20 are kept), and the window's title (the
+// taskbar's text) tells how long the wait has lasted. The run goes on as ever; when the
+// picture shows, or the run ends, everything comes back.
+
+// Every probe of the round: template 1..4, found or not.
+void StallAlarmProbed(int which, bool found);
+// The run ended (stopped, its window gone, a picture missing).
+void EndStallAlarm();
