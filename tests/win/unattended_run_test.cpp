@@ -36,13 +36,25 @@ constexpr char kNoEmulator[] = "没有找到安卓模拟器窗口。";
 // Long enough for a round of the program against the stand-in on a loaded machine.
 constexpr int kRoundTime = 60000;
 
+// The stand-in's own pictures as the program's templates, in its folder's Bin\Img.
+bool WriteStandInTemplates(const ProgramProcess& program) {
+    SpriteSheet sprites;
+    if (!sprites.IsValid()) return false;
+    CreateDirectoryW((program / L"Bin").c_str(), nullptr);
+    CreateDirectoryW((program / L"Bin\\Img").c_str(), nullptr);
+    for (int number = 1; number <= kTemplateCount; ++number)
+        if (!sprites.WriteTemplate(number, program / (L"Bin\\Img\\" + Widen(TemplateFileName(number))))) return false;
+    return true;
+}
+
 // The stand-in's window, made to show what the test needs: while it hangs it takes no
 // pointer input, so its screen stays as it is and the program's round waits for a picture
 // that does not come.
 class StandIn {
 public:
-    explicit StandIn(const std::wstring& log) : window_(Options(log), false) {
-        if (window_.Create(0, 0)) SetWindowSubclass(window_.Handle(), Filter, 1, reinterpret_cast<DWORD_PTR>(this));
+    // Its frame's top-left corner at (x, 0).
+    explicit StandIn(const std::wstring& log, int x = 0) : window_(Options(log), false) {
+        if (window_.Create(x, 0)) SetWindowSubclass(window_.Handle(), Filter, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -91,12 +103,7 @@ class UnattendedRun : public testing::Test {
 protected:
     void SetUp() override {
         // The program's folder: its component, and the stand-in's own pictures as templates.
-        SpriteSheet sprites;
-        ASSERT_TRUE(sprites.IsValid());
-        CreateDirectoryW((program_ / L"Bin").c_str(), nullptr);
-        CreateDirectoryW((program_ / L"Bin\\Img").c_str(), nullptr);
-        for (int number = 1; number <= kTemplateCount; ++number)
-            ASSERT_TRUE(sprites.WriteTemplate(number, program_ / (L"Bin\\Img\\" + Widen(TemplateFileName(number)))));
+        ASSERT_TRUE(WriteStandInTemplates(program_));
         PrepareFolder();
         OpenEmulator();
         ASSERT_TRUE(program_.Start());
@@ -460,4 +467,69 @@ TEST_F(UnattendedRunWithStallLimit, AStalledWaitShowsInTheTitleSavesTheScreenAnd
     EXPECT_TRUE(has("stall: waiting for 105602 for ")) << testing::PrintToString(lines);
     EXPECT_TRUE(has("stuck screen saved as Log\\stuck-")) << testing::PrintToString(lines);
     EXPECT_TRUE(has("stall over: 105602 showed after ")) << testing::PrintToString(lines);
+}
+
+// Two stand-ins titled "夜神模拟器" side by side and copies of the program in one folder
+// below them: each copy binds a stand-in of its own and both farm, each stand-in counting
+// the rounds its own copy's window shows; a third copy finds none free, until a copy ends
+// and leaves its window to the next "GO!".
+TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
+    ProgramProcess first(BuildOutput(TARNHOLD_EXE), BuildOutput(CORE_DLL));
+    ASSERT_TRUE(WriteStandInTemplates(first));
+    StandIn left(first / L"left.log", 0), right(first / L"right.log", 1640);
+    ASSERT_TRUE(left.Handle() && right.Handle());
+    auto second = std::make_unique<ProgramProcess>(ProgramProcess::InPlace{first.Folder()});
+    ProgramProcess third(ProgramProcess::InPlace{first.Folder()});
+    ASSERT_TRUE(first.Start() && first.MoveTo(0, 1000));
+    ASSERT_TRUE(second->Start() && second->MoveTo(600, 1000));
+    ASSERT_TRUE(third.Start() && third.MoveTo(1200, 1000));
+
+    auto go = [](const ProgramProcess& program) {
+        return program.Click(GoStopButton) && WaitUntil([&] { return program.Text(GoStopButton) == "STOP!"; });
+    };
+    ASSERT_TRUE(go(first));
+    ASSERT_TRUE(go(*second));
+    {
+        MessageBoxWatcher boxes(third.Window(), third.Id());
+        ASSERT_TRUE(third.Click(GoStopButton));
+        EXPECT_TRUE(WaitUntil([&] { return boxes.BoxesSeen() == 1; })) << "no stand-in left for a third copy";
+        EXPECT_EQ(boxes.FirstText(), kNoEmulator);
+    }
+    EXPECT_EQ(third.Text(GoStopButton), "GO!");
+
+    // Which stand-in each copy bound: the one whose game moves with the copy's counts.
+    ASSERT_TRUE(WaitUntil([&] { return left.State().Rounds() >= 1 && right.State().Rounds() >= 1; }, 2 * kRoundTime))
+        << "both stand-ins are played";
+    auto countsMatch = [&](const ProgramProcess& a, const ProgramProcess& b) {
+        const std::string l = std::to_string(left.State().Rounds()), r = std::to_string(right.State().Rounds());
+        return (a.Text(RoundsLabel) == l && b.Text(RoundsLabel) == r) ||
+               (a.Text(RoundsLabel) == r && b.Text(RoundsLabel) == l);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return countsMatch(first, *second); }, kRoundTime))
+        << first.Text(RoundsLabel) << " and " << second->Text(RoundsLabel) << " rounds in the windows, "
+        << left.State().Rounds() << " and " << right.State().Rounds() << " in the stand-ins";
+    EXPECT_EQ(FilesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
+
+    // The second copy ends as a crash would: its window is free for the third.
+    const int leftRounds = left.State().Rounds(), rightRounds = right.State().Rounds();
+    second.reset();
+    ASSERT_TRUE(go(third));
+    EXPECT_TRUE(WaitUntil([&] { return third.Text(RoundsLabel) == "1"; }, 2 * kRoundTime));
+    EXPECT_TRUE(WaitUntil([&] { return left.State().Rounds() > leftRounds && right.State().Rounds() > rightRounds; },
+                          2 * kRoundTime))
+        << "both stand-ins are played on";
+}
+
+// "--window" names the emulator window to bind: the copy plays the stand-in with that
+// title and leaves the one with the usual title alone.
+TEST(OneCopyPerEmulator, TheWindowOptionBindsTheWindowWithThatTitle) {
+    ProgramProcess program(BuildOutput(TARNHOLD_EXE), BuildOutput(CORE_DLL));
+    ASSERT_TRUE(WriteStandInTemplates(program));
+    StandIn usual(program / L"usual.log", 0), named(program / L"named.log", 1640);
+    ASSERT_TRUE(SetWindowTextW(named.Handle(), L"夜神模拟器2"));
+    ASSERT_TRUE(program.Start(L"--window 夜神模拟器2") && program.MoveTo(0, 1000));
+    ASSERT_TRUE(program.Click(GoStopButton));
+    EXPECT_TRUE(WaitUntil([&] { return named.State().Rounds() == 1 && program.Text(RoundsLabel) == "1"; }, kRoundTime));
+    EXPECT_EQ(usual.State().CurrentScreen(), Screen::Lobby) << "never clicked";
+    EXPECT_EQ(usual.State().Rounds(), 0);
 }

@@ -15,8 +15,8 @@ ProgramProcess::ProgramProcess(const std::wstring& exe, const std::wstring& comp
 
 ProgramProcess::ProgramProcess(InPlace existing) : folder_(std::move(existing.folder)), copied_(true) {}
 
-bool ProgramProcess::Start() {
-    if (!copied_ || !process_.Start(Exe(), L"", Folder())) return false;
+bool ProgramProcess::Start(const std::wstring& arguments) {
+    if (!copied_ || !process_.Start(Exe(), arguments, Folder())) return false;
     window_ = process_.WaitForWindow(L"TarnholdMoney.MainWindow");
     return window_ && WaitUntil([this] { return LooksPainted(window_); });
 }
@@ -41,7 +41,12 @@ bool ProgramProcess::Click(int row) const {
 bool ProgramProcess::MoveBesideTheEmulator() const {
     RECT r;
     if (!window_ || !GetWindowRect(window_, &r)) return false;
-    int x = GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left), y = GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top);
+    return MoveTo(GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left), GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top));
+}
+
+bool ProgramProcess::MoveTo(int x, int y) const {
+    RECT r;
+    if (!window_) return false;
     SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return WaitUntil([&] { return GetWindowRect(window_, &r) && r.left == x && r.top == y && LooksPainted(window_); });
 }

@@ -19,8 +19,9 @@ public:
         std::wstring folder;
     };
     explicit ProgramProcess(InPlace existing);
-    // Starts it and waits until its main window shows, painted.
-    bool Start();
+    // Starts it (with the command line's arguments) and waits until its main window
+    // shows, painted.
+    bool Start(const std::wstring& arguments = L"");
     HWND Window() const { return window_; }
     DWORD Id() const { return process_.Id(); }
     const std::wstring& Folder() const { return folder_; }
@@ -40,6 +41,8 @@ public:
     // SetWindowPos (only the topmost window is restacked), so an emulator window opened
     // later stays above the program for real clicks; side by side, nothing covers them.
     bool MoveBesideTheEmulator() const;
+    // Moves the window's top-left corner to (x, y) on the screen.
+    bool MoveTo(int x, int y) const;
 
 private:
     std::optional<ScratchFolder> scratch_;
