@@ -29,7 +29,7 @@ std::wstring LogFolder() { return Widen(ProgramDirectory()) + L"\\Log"; }
 
 void Flash(DWORD flags) {
     FLASHWINFO flash{sizeof flash, MainWindow.Handle(), flags, 0, 0};
-    FlashWindowEx(&flash);
+    FlashTaskbarButton(&flash);
 }
 
 void ShowWaitInTitle(uint64_t waitedMs) {
@@ -89,6 +89,8 @@ void End(const std::string& how) {
 }
 
 }  // namespace
+
+BOOL(WINAPI* FlashTaskbarButton)(PFLASHWINFO flash) = FlashWindowEx;
 
 void StallAlarmProbed(int which, bool found) {
     Watch.SetLimit(ProgramSettings().stallMinutes);

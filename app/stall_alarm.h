@@ -5,8 +5,13 @@
 // Log\stuck-<date>-<time>.bmp (the newest 20 are kept), and the window's title (the
 // taskbar's text) tells how long the wait has lasted. The run goes on as ever; when the
 // picture shows, or the run ends, everything comes back.
+#include <windows.h>
 
 // Every probe of the round: template 1..4, found or not.
 void StallAlarmProbed(int which, bool found);
 // The run ended (stopped, its window gone, a picture missing).
 void EndStallAlarm();
+
+// FlashWindowEx. Tests replace it to watch the calls: without a window manager a flash
+// leaves nothing to see.
+extern BOOL(WINAPI* FlashTaskbarButton)(PFLASHWINFO flash);

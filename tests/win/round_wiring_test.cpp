@@ -2,21 +2,26 @@
 // scripted stand-in for the automation component.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "file_utils.h"
 #include "globals.h"
 #include "main_window.h"
 #include "program.h"
+#include "program_settings.h"
 #include "run_control.h"
 #include "run_stats.h"
 #include "scripted_plugin.h"
 #include "screen.h"
+#include "stall_alarm.h"
 #include "statistics.h"
 #include "startup.h"
 #include "template_pictures.h"
+#include "text.h"
 #include "titled_window.h"
 #include "wait_until.h"
 
@@ -175,3 +180,74 @@ TEST_F(RoundWiringTest, AnElapsedTickWhileStoppedChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<DWORD> Flashes;
+BOOL WINAPI RecordFlash(PFLASHWINFO flash) {
+    Flashes.push_back(flash->dwFlags);
+    return TRUE;
+}
+
+std::wstring Here(const std::wstring& name) { return Widen(ProgramDirectory()) + L"\\" + name; }
+
+}  // namespace
+
+// A wait for template 2 longer than the settings' limit (0.01 minutes): the taskbar button
+// flashes until the window comes forward, the screen is captured into the log's folder,
+// whose stuck screens are cut to the newest 20, and the title tells the wait; once the
+// picture shows, the flashing stops and the title comes back.
+TEST_F(RoundWiringTest, AStalledWaitFlashesTheTaskbarButtonUntilThePictureShows) {
+    const std::string settings = "[run]\r\nstall_minutes=0.01\r\n";
+    ASSERT_TRUE(WriteWholeFile(Here(L"TarnholdMoney.ini"), settings.data(), settings.size()));
+    LoadProgramSettings();
+    CreateDirectoryW(Here(L"Log").c_str(), nullptr);
+    for (int i = 0; i < 25; ++i) {
+        const std::wstring name = L"Log\\stuck-20260101-0000" + std::to_wstring(10 + i) + L".bmp";
+        ASSERT_TRUE(WriteWholeFile(Here(name), "x", 1));
+    }
+    FlashTaskbarButton = RecordFlash;
+    Flashes.clear();
+    wchar_t before[128] = {};
+    GetWindowTextW(MainWindow.Handle(), before, 128);
+    bool pictureShows = false;
+    plugin.findReply = [&](const std::string& picture) {
+        return picture.ends_with("105602.bmp") && !pictureShows ? std::string("-1|-1|-1") : AnswerByTemplate(picture);
+    };
+    // The round waits inside its own loop, so what the stall shows is read from there,
+    // at the first probe after the flash; then the picture shows.
+    std::string titleInTheStall;
+    size_t stuckScreensInTheStall = 0;
+    plugin.afterCall = [&](const std::string& call) {
+        if (pictureShows || Flashes.empty() || !call.starts_with("FindPicE")) return;
+        wchar_t title[128] = {};
+        GetWindowTextW(MainWindow.Handle(), title, 128);
+        titleInTheStall = Narrow(title);
+        stuckScreensInTheStall = FilesIn(Here(L"Log")).size();
+        pictureShows = true;
+    };
+    TitledWindow emulator(L"夜神模拟器");
+    OnGoStopClicked();
+    ASSERT_TRUE(WaitUntil([] { return MainWindow.Caption(RoundsLabel) == "1"; }, 60000)) << "the round went on";
+
+    ASSERT_EQ(Flashes.size(), 2u);
+    EXPECT_EQ(Flashes[0], static_cast<DWORD>(FLASHW_ALL | FLASHW_TIMERNOFG));
+    EXPECT_EQ(Flashes[1], static_cast<DWORD>(FLASHW_STOP));
+    EXPECT_EQ(titleInTheStall, "TarnholdMoney – 等待 105602 已 0 分钟");
+    EXPECT_EQ(stuckScreensInTheStall, 20u) << "the newest 20 stuck screens";
+    EXPECT_EQ(GetFileAttributesW(Here(L"Log\\stuck-20260101-000010.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    auto capture = std::find_if(plugin.calls.begin(), plugin.calls.end(),
+                                [](const std::string& call) { return call.starts_with("Capture 0 0 "); });
+    ASSERT_NE(capture, plugin.calls.end());
+    EXPECT_NE(capture->find("\\Log\\stuck-"), std::string::npos) << *capture;
+    wchar_t title[128] = {};
+    GetWindowTextW(MainWindow.Handle(), title, 128);
+    EXPECT_EQ(std::wstring(title), std::wstring(before)) << "the title came back";
+    OnGoStopClicked();  // STOP!
+
+    FlashTaskbarButton = FlashWindowEx;
+    DeleteFileW(Here(L"TarnholdMoney.ini").c_str());
+    LoadProgramSettings();
+    for (const std::wstring& name : FilesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
+    RemoveDirectoryW(Here(L"Log").c_str());
+}

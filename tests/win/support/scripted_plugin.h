@@ -41,6 +41,12 @@ public:
     int32_t LeftClick() override { return Record("LeftClick", 1); }
     int32_t LeftDown() override { return Record("LeftDown", 1); }
     int32_t LeftUp() override { return Record("LeftUp", 1); }
+    // Writes nothing.
+    int32_t Capture(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& file) override {
+        return Record("Capture " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+                          std::to_string(y2) + " " + file,
+                      1);
+    }
 
 private:
     int32_t Record(const std::string& call, int32_t result) {
