@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "folder_listing.h"
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
@@ -41,15 +41,7 @@ void ShowWaitInTitle(uint64_t waitedMs) {
 
 // Only the newest screens stay; their names sort by their time.
 void KeepNewestStuckScreens() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((LogFolder() + L"\\stuck-*.bmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    std::vector<std::wstring> names;
-    do names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    if (names.size() <= kStuckScreensKept) return;
-    std::sort(names.begin(), names.end());
+    const std::vector<std::wstring> names = FileNamesIn(LogFolder(), L"stuck-*.bmp");
     for (size_t i = 0; i + kStuckScreensKept < names.size(); ++i) DeleteFileW((LogFolder() + L"\\" + names[i]).c_str());
 }
 

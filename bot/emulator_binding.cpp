@@ -5,20 +5,21 @@
 
 #include "plugin_wrapper.h"
 #include "program.h"
+#include "run_settings.h"
 #include "text.h"
 
 const char kNoEmulatorWindow[] = "没有找到安卓模拟器窗口。";
 
 namespace {
 
-constexpr char kEmulatorTitle[] = "夜神模拟器";
+// A handle below 1, taken as a signed 32-bit number, counts as not found.
+bool CountsAsFound(HWND window) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(window)) >= 1; }
 
 }  // namespace
 
 bool FindEmulatorWindow(HWND& window) {
-    window = FindWindowExW(nullptr, nullptr, nullptr, Widen(kEmulatorTitle).c_str());
-    // A handle below 1, taken as a signed 32-bit number, counts as not found.
-    if (static_cast<int32_t>(reinterpret_cast<intptr_t>(window)) < 1) {
+    window = FindWindowExW(nullptr, nullptr, nullptr, Widen(kDefaultEmulatorTitle).c_str());
+    if (!CountsAsFound(window)) {
         ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
         return false;
     }
@@ -41,8 +42,7 @@ bool ClaimEmulatorWindow(const std::string& title, EmulatorClaim& claim, HWND& w
     const std::wstring wideTitle = Widen(title);
     for (window = FindWindowExW(nullptr, nullptr, nullptr, wideTitle.c_str()); window;
          window = FindWindowExW(nullptr, window, nullptr, wideTitle.c_str())) {
-        // A handle below 1, taken as a signed 32-bit number, counts as not found.
-        if (static_cast<int32_t>(reinterpret_cast<intptr_t>(window)) >= 1 && claim.Take(window)) return true;
+        if (CountsAsFound(window) && claim.Take(window)) return true;
     }
     ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
     return false;

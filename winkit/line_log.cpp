@@ -18,19 +18,17 @@ LineLog::~LineLog() {
     }
     wake_.notify_one();
     writer_.join();
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 bool LineLog::Open(const std::wstring& path, const std::wstring& oldPath, uint64_t limitBytes) {
     if (IsOpen()) return false;
-    file_ = OpenForAppending(path, OPEN_ALWAYS);
+    ScopedHandle file(OpenForAppending(path, OPEN_ALWAYS));
     LARGE_INTEGER size{};
-    if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size)) {
+    if (!file.IsValid() || !GetFileSizeEx(file, &size)) {
         openError_ = GetLastError();
-        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-        file_ = INVALID_HANDLE_VALUE;
         return false;
     }
+    file_ = std::move(file);
     path_ = path;
     oldPath_ = oldPath;
     limit_ = limitBytes;
@@ -70,7 +68,7 @@ void LineLog::Write() {
 
 bool LineLog::WriteLine(const std::string& line) {
     if (size_ > 0 && size_ + line.size() > limit_ && !StartNewFile()) return false;
-    if (file_ == INVALID_HANDLE_VALUE) return false;
+    if (!file_.IsValid()) return false;
     DWORD written = 0;
     if (!WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size())
         return false;
@@ -80,10 +78,10 @@ bool LineLog::WriteLine(const std::string& line) {
 
 // The full file becomes the old one, replacing it; the lines go on in a new file.
 bool LineLog::StartNewFile() {
-    CloseHandle(file_);
+    file_ = ScopedHandle();  // closed, so that it can be moved
     MoveFileExW(path_.c_str(), oldPath_.c_str(), MOVEFILE_REPLACE_EXISTING);
     // Should the move fail, the new file starts over the full one rather than growing it.
-    file_ = OpenForAppending(path_, CREATE_ALWAYS);
+    file_ = ScopedHandle(OpenForAppending(path_, CREATE_ALWAYS));
     size_ = 0;
-    return file_ != INVALID_HANDLE_VALUE;
+    return file_.IsValid();
 }

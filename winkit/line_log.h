@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "scoped.h"
+
 class LineLog {
 public:
     LineLog() = default;
@@ -43,7 +45,7 @@ private:
     std::wstring path_, oldPath_;
     uint64_t limit_ = 0;
     uint64_t size_ = 0;
-    HANDLE file_ = INVALID_HANDLE_VALUE;  // the writer's alone once it runs
+    ScopedHandle file_;  // the writer's alone once it runs
     DWORD openError_ = 0;
 
     std::mutex mutex_;

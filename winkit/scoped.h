@@ -116,6 +116,20 @@ private:
     HANDLE handle_;
 };
 
+// A FindFirstFileW search.
+class ScopedFind {
+public:
+    explicit ScopedFind(HANDLE search) : search_(search) {}
+    ~ScopedFind() { if (IsValid()) FindClose(search_); }
+    ScopedFind(const ScopedFind&) = delete;
+    ScopedFind& operator=(const ScopedFind&) = delete;
+    bool IsValid() const { return search_ != INVALID_HANDLE_VALUE; }
+    operator HANDLE() const { return search_; }
+
+private:
+    HANDLE search_;
+};
+
 // A COM interface pointer.
 template <typename T>
 class ComPtr {

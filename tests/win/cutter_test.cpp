@@ -15,6 +15,7 @@
 #include "child_process.h"
 #include "cutter_controls.h"
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "game.h"
 #include "message_box_watcher.h"
 #include "screen.h"
@@ -284,7 +285,7 @@ TEST_F(CutterTest, AClickWithoutADragSavesNothing) {
     ASSERT_TRUE(RunXdotool("mousemove " + OnView(500, 300) + " sleep 0.1 click 1"));
     ASSERT_TRUE(WaitUntil([&] { return Text(SelectionLabel) == "选区：无"; })) << Text(SelectionLabel);
     ExpectBox(PressAndReadBox(Save1Button), "选区是空的（0 × 0）：请在截图上按住鼠标左键拖出一个矩形，再保存。");
-    EXPECT_TRUE(FilesIn(ImgFolder()).empty());
+    EXPECT_TRUE(FileNamesIn(ImgFolder()).empty());
 }
 
 // A template that cannot be written: the message names it, and nothing that was there is

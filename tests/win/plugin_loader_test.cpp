@@ -8,6 +8,7 @@
 
 #include "activation.h"
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "plugin_loader.h"
 #include "plugin_wrapper.h"
 #include "scoped.h"
@@ -101,7 +102,7 @@ TEST_F(PluginLoaderTest, CreatesTheComponentWithNothingRegistered) {
 
     std::vector<unsigned char> written = ReadWholeFile(LoaderFile());
     EXPECT_EQ(written, std::vector<unsigned char>(LoaderImage, LoaderImage + LoaderImageSize));
-    EXPECT_EQ(FilesIn(program / L"Bin"), std::vector<std::wstring>{L"core.dll"}) << "the manifest is gone";
+    EXPECT_EQ(FileNamesIn(program / L"Bin"), std::vector<std::wstring>{L"core.dll"}) << "the manifest is gone";
 
     ServerIdentity identity;
     ASSERT_TRUE(ReadServerIdentity((program / L"Bin\\core.dll").c_str(), identity));

@@ -11,6 +11,7 @@
 #include "program.h"
 #include "child_process.h"
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "program_process.h"
 #include "scoped.h"
 #include "screen.h"
@@ -57,8 +58,8 @@ TEST(ProgramProcess, StartsAloneWritesOnlyItsLogMinimisesAndClosesWithCodeZero) 
     ProgramProcess program = Program();  // its folder lies in the temp folder
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::vector<std::wstring> tempBefore = FilesIn(temp);
-    std::vector<std::wstring> folderBefore = FilesIn(program.Folder());
+    std::vector<std::wstring> tempBefore = FileNamesIn(temp);
+    std::vector<std::wstring> folderBefore = FileNamesIn(program.Folder());
     ASSERT_TRUE(program.Start());
     HWND main = program.Window();
 
@@ -75,11 +76,11 @@ TEST(ProgramProcess, StartsAloneWritesOnlyItsLogMinimisesAndClosesWithCodeZero) 
     std::vector<std::wstring> folderAfter = folderBefore;
     folderAfter.push_back(L"Log");
     std::sort(folderAfter.begin(), folderAfter.end());
-    std::vector<std::wstring> folderNow = FilesIn(program.Folder());
+    std::vector<std::wstring> folderNow = FileNamesIn(program.Folder());
     std::sort(folderNow.begin(), folderNow.end());
     EXPECT_EQ(folderNow, folderAfter) << "no file beside the program but its log's folder";
-    EXPECT_EQ(FilesIn(program.Folder() + L"\\Log"), std::vector<std::wstring>{L"TarnholdMoney.log"});
-    EXPECT_EQ(FilesIn(temp), tempBefore) << "no file in the temp folder";
+    EXPECT_EQ(FileNamesIn(program.Folder() + L"\\Log"), std::vector<std::wstring>{L"TarnholdMoney.log"});
+    EXPECT_EQ(FileNamesIn(temp), tempBefore) << "no file in the temp folder";
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ TEST(ProgramProcess, GoBindsTheComponentWithNothingEverRegistered) {
 
     ASSERT_TRUE(program.Click(GoStopButton));
     EXPECT_TRUE(WaitUntil([&] { return program.Text(GoStopButton) == "STOP!"; })) << "found, created and bound";
-    EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::wstring>{L"RegDll.dll"});
+    EXPECT_EQ(FileNamesIn(temp.Path()), std::vector<std::wstring>{L"RegDll.dll"});
     EXPECT_FALSE(FindTopLevelWindow(program.Id(), L"#32770")) << "no message box";
 
     ASSERT_TRUE(program.Click(CloseButton));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "globals.h"
 #include "main_window.h"
 #include "program.h"
@@ -223,7 +224,7 @@ TEST_F(RoundWiringTest, AStalledWaitFlashesTheTaskbarButtonUntilThePictureShows)
         wchar_t title[128] = {};
         GetWindowTextW(MainWindow.Handle(), title, 128);
         titleInTheStall = Narrow(title);
-        stuckScreensInTheStall = FilesIn(Here(L"Log")).size();
+        stuckScreensInTheStall = FileNamesIn(Here(L"Log")).size();
         pictureShows = true;
     };
     TitledWindow emulator(L"夜神模拟器");
@@ -248,6 +249,6 @@ TEST_F(RoundWiringTest, AStalledWaitFlashesTheTaskbarButtonUntilThePictureShows)
     FlashTaskbarButton = FlashWindowEx;
     DeleteFileW(Here(L"TarnholdMoney.ini").c_str());
     LoadProgramSettings();
-    for (const std::wstring& name : FilesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
+    for (const std::wstring& name : FileNamesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
     RemoveDirectoryW(Here(L"Log").c_str());
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "game_window.h"
 #include "main_window.h"
 #include "bmp.h"
@@ -410,7 +411,7 @@ protected:
     }
     std::vector<std::wstring> StuckScreens() const {
         std::vector<std::wstring> stuck;
-        for (const std::wstring& name : FilesIn(program_ / L"Log"))
+        for (const std::wstring& name : FileNamesIn(program_ / L"Log"))
             if (name.starts_with(L"stuck-")) stuck.push_back(name);
         return stuck;
     }
@@ -508,7 +509,7 @@ TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
     EXPECT_TRUE(WaitUntil([&] { return countsMatch(first, *second); }, kRoundTime))
         << first.Text(RoundsLabel) << " and " << second->Text(RoundsLabel) << " rounds in the windows, "
         << left.State().Rounds() << " and " << right.State().Rounds() << " in the stand-ins";
-    EXPECT_EQ(FilesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
+    EXPECT_EQ(FileNamesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
 
     // The second copy ends as a crash would: its window is free for the third.
     const int leftRounds = left.State().Rounds(), rightRounds = right.State().Rounds();

@@ -27,5 +27,3 @@ std::vector<unsigned char> ReadWholeFile(const std::wstring& path);
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size);
 // Copies a file, creating the folders on the way.
 bool CopyInto(const std::wstring& source, const std::wstring& destination);
-// Every file name directly in a folder (without "." and "..").
-std::vector<std::wstring> FilesIn(const std::wstring& folder);
