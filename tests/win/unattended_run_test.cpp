@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "game_window.h"
 #include "main_window.h"
 #include "bmp.h"
+#include "child_process.h"
 #include "message_box_watcher.h"
 #include "pixel_block.h"
 #include "program_process.h"
@@ -470,6 +472,44 @@ TEST_F(UnattendedRunWithStallLimit, AStalledWaitShowsInTheTitleSavesTheScreenAnd
     EXPECT_TRUE(has("stall over: 105602 showed after ")) << testing::PrintToString(lines);
 }
 
+// A stand-in in a process of its own, as every emulator instance is: its window takes the
+// program's clicks however busy this thread and the other stand-in are. (Two stand-ins on
+// this thread, under emulation, once took a copy's click only after the round's pause had
+// passed; the copy saw the old screen still and clicked it again, and its round waited for
+// ever.) Its log tells the rounds it finished.
+class StandInProcess {
+public:
+    // Its frame's top-left corner at (x, 0).
+    StandInProcess(std::wstring log, int x) : log_(std::move(log)) {
+        if (!process_.Start(BuildOutput(EMULATOR_EXE), L"--log \"" + log_ + L"\"")) return;
+        HWND window = process_.WaitForWindow();
+        RECT r;
+        if (window && SetWindowPos(window, nullptr, x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) &&
+            WaitUntil([&] { return GetWindowRect(window, &r) && r.left == x && r.top == 0; }))
+            window_ = window;
+    }
+    HWND Handle() const { return window_; }
+    int Rounds() const {
+        const std::vector<std::string> lines = Log();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(" round ") != std::string::npos && line.size() > 9 &&
+                   line.compare(line.size() - 9, 9, " finished") == 0;
+        }));
+    }
+    std::vector<std::string> Log() const {
+        std::vector<unsigned char> bytes = ReadWholeFile(log_);
+        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::wstring log_;
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
 // Two stand-ins titled "夜神模拟器" side by side and copies of the program in one folder
 // below them: each copy binds a stand-in of its own and both farm, each stand-in counting
 // the rounds its own copy's window shows; a third copy finds none free, until a copy ends
@@ -477,7 +517,7 @@ TEST_F(UnattendedRunWithStallLimit, AStalledWaitShowsInTheTitleSavesTheScreenAnd
 TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
     ProgramProcess first(BuildOutput(TARNHOLD_EXE), BuildOutput(CORE_DLL));
     ASSERT_TRUE(WriteStandInTemplates(first));
-    StandIn left(first / L"left.log", 0), right(first / L"right.log", 1640);
+    StandInProcess left(first / L"left.log", 0), right(first / L"right.log", 1640);
     ASSERT_TRUE(left.Handle() && right.Handle());
     auto second = std::make_unique<ProgramProcess>(ProgramProcess::InPlace{first.Folder()});
     ProgramProcess third(ProgramProcess::InPlace{first.Folder()});
@@ -499,24 +539,33 @@ TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
     EXPECT_EQ(third.Text(GoStopButton), "GO!");
 
     // Which stand-in each copy bound: the one whose game moves with the copy's counts.
-    ASSERT_TRUE(WaitUntil([&] { return left.State().Rounds() >= 1 && right.State().Rounds() >= 1; }, 2 * kRoundTime))
-        << "both stand-ins are played";
+    auto logs = [&] {
+        std::ostringstream out;
+        out << "left stand-in: " << testing::PrintToString(left.Log()) << "\n";
+        out << "right stand-in: " << testing::PrintToString(right.Log()) << "\n";
+        for (const std::wstring& name : FileNamesIn(first / L"Log"))
+            out << Narrow(name) << ": " << testing::PrintToString(LogLines(first / (L"Log\\" + name))) << "\n";
+        return out.str();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return left.Rounds() >= 1 && right.Rounds() >= 1; }, 2 * kRoundTime))
+        << "both stand-ins are played\n"
+        << logs();
     auto countsMatch = [&](const ProgramProcess& a, const ProgramProcess& b) {
-        const std::string l = std::to_string(left.State().Rounds()), r = std::to_string(right.State().Rounds());
+        const std::string l = std::to_string(left.Rounds()), r = std::to_string(right.Rounds());
         return (a.Text(RoundsLabel) == l && b.Text(RoundsLabel) == r) ||
                (a.Text(RoundsLabel) == r && b.Text(RoundsLabel) == l);
     };
     EXPECT_TRUE(WaitUntil([&] { return countsMatch(first, *second); }, kRoundTime))
         << first.Text(RoundsLabel) << " and " << second->Text(RoundsLabel) << " rounds in the windows, "
-        << left.State().Rounds() << " and " << right.State().Rounds() << " in the stand-ins";
+        << left.Rounds() << " and " << right.Rounds() << " in the stand-ins";
     EXPECT_EQ(FileNamesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
 
     // The second copy ends as a crash would: its window is free for the third.
-    const int leftRounds = left.State().Rounds(), rightRounds = right.State().Rounds();
+    const int leftRounds = left.Rounds(), rightRounds = right.Rounds();
     second.reset();
     ASSERT_TRUE(go(third));
     EXPECT_TRUE(WaitUntil([&] { return third.Text(RoundsLabel) == "1"; }, 2 * kRoundTime));
-    EXPECT_TRUE(WaitUntil([&] { return left.State().Rounds() > leftRounds && right.State().Rounds() > rightRounds; },
+    EXPECT_TRUE(WaitUntil([&] { return left.Rounds() > leftRounds && right.Rounds() > rightRounds; },
                           2 * kRoundTime))
         << "both stand-ins are played on";
 }
