@@ -3,11 +3,15 @@
 // landscape with sprites and real pictures (photographs, a wallpaper, a game's world map;
 // make_images.sh prepares them). Templates of 32x32, 64x64, 128x128 and 120x40, present
 // (cut from the frame where it stands late in scan order) and absent (cut from another
-// picture), at sim 1.0, 0.9 and 0.8 with the program's delta "203040".
+// picture), at sim 1.0, 0.9 and 0.8 with the program's delta "203040". A second family:
+// small dark templates (16x16, 24x24, 32x32) over frames with large smooth dark areas (a
+// wallpaper's night sky, dark wood, the map's sea), where the colours the smooth areas
+// match within the delta make every wrong position cost many compares at sim 1.0.
 //
 // Every answer of the fast search is checked against the reference first; a difference is
 // printed and makes the program exit with 1. Then the times (medians of three runs, in
-// random order), side by side, and a table.
+// random order), side by side, and a table; its last column tells whether sim 1.0 was at
+// least as fast as sim 0.8 where both give the same answer.
 // --frames=a,b limits the run to some frames (the reference is slow on large templates).
 // --work runs each search twice and nothing else, naming them in order, for counting
 // instructions, which a loaded machine does not change:
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,19 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"32x32", 32, 32}, {"64x64", 64, 64}, {"128x128", 128, 128}, {"120x40", 120, 40}};
 constexpr double kSims[] = {1.0, 0.9, 0.8};
+
+// The dark family: each template present (cut from the frame at a place late in scan order)
+// and absent (cut from another picture's dark part).
+constexpr Shape kDarkShapes[] = {{"16x16", 16, 16}, {"24x24", 24, 24}, {"32x32", 32, 32}};
+struct DarkPlace {
+    const char* frame;
+    int x, y;  // where the present templates are cut
+    const char* other;
+    int otherX, otherY;  // where the absent ones are cut
+};
+constexpr DarkPlace kDarkPlaces[] = {{"nightsky", 1344, 816, "licorice", 260, 520},
+                                     {"wood", 1440, 820, "nightsky", 1140, 40},
+                                     {"worldmap", 1240, 740, "wood", 920, 160}};
 constexpr engine::Tolerance kDelta{0x20, 0x30, 0x40};
 
 cv::Mat ToMat(const Image& im) {
@@ -155,8 +173,9 @@ public:
     void PrintTable(const std::map<std::string, double>& referenceMs,
                     const std::map<std::string, std::string>& answers) const {
         std::printf("\n| frame | template | case | OpenCV | sim 1.0 | ratio | sim 0.9 | ratio | sim 0.8 | ratio |"
-                    " reference 1.0 / 0.9 / 0.8 | answer at 0.8 |\n"
-                    "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+                    " reference 1.0 / 0.9 / 0.8 | answer at 0.8 | 1.0 not slower |\n"
+                    "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+        int same = 0, slower = 0;
         for (const auto& c : g_cases) {
             auto cv = ms_.find("OpenCV/" + c->key());
             if (cv == ms_.end()) continue;
@@ -174,8 +193,22 @@ public:
             }
             std::printf(" %s |", Reference(referenceMs, c->key()).c_str());
             auto a = answers.find(c->key() + "/sim0.8");
-            std::printf(" %s |\n", a == answers.end() ? "-" : a->second.c_str());
+            std::printf(" %s |", a == answers.end() ? "-" : a->second.c_str());
+            // Where sim 1.0 finds what sim 0.8 finds, it must not take longer.
+            auto strict = ms_.find("FindPic/" + c->key() + "/sim1.0"), loose = ms_.find("FindPic/" + c->key() + "/sim0.8");
+            auto strictAnswer = answers.find(c->key() + "/sim1.0");
+            if (strict == ms_.end() || loose == ms_.end() || a == answers.end() || strictAnswer == answers.end()) {
+                std::printf(" - |\n");
+            } else if (strictAnswer->second != a->second) {
+                std::printf(" other answers |\n");
+            } else {
+                ++same;
+                const bool notSlower = strict->second <= loose->second;
+                slower += !notSlower;
+                std::printf(" %s |\n", notSlower ? "yes" : "NO");
+            }
         }
+        std::printf("\nsim 1.0 slower than sim 0.8 with the same answer: %d of %d cases\n", slower, same);
     }
 
 private:
@@ -212,6 +245,25 @@ void AddCase(const Frame& frame, const Shape& shape, const char* where, Image pi
     g_cases.push_back(std::move(c));
 }
 
+// A real picture that make_images.sh prepared.
+std::optional<Image> LoadPicture(const std::string& name) {
+    std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
+    std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
+    if (!im || im->width != 1600 || im->height != 900) {
+        std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP; ./x bench makes it)\n", path.c_str());
+        return std::nullopt;
+    }
+    return im;
+}
+
+// The frame of that name, added from the picture when not there yet.
+const Frame& FindFrame(const std::string& name, const Image& picture) {
+    for (const auto& f : g_frames)
+        if (f->name == name) return *f;
+    AddFrame(name, picture);
+    return *g_frames.back();
+}
+
 bool Wanted(const std::string& frames, const std::string& name) {
     return frames.empty() || ("," + frames + ",").find("," + name + ",") != std::string::npos;
 }
@@ -245,13 +297,15 @@ int main(int argc, char** argv) {
     if (Wanted(frames, "landscape")) AddFrame("landscape", RenderedFrame(elsewhere));
     std::vector<std::pair<std::string, Image>> real;
     for (const char* name : {"ladybird", "garden", "licorice", "worldmap"}) {
-        std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
-        std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
-        if (!im || im->width != 1600 || im->height != 900) {
-            std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP; ./x bench makes it)\n", path.c_str());
-            return 1;
-        }
+        std::optional<Image> im = LoadPicture(name);
+        if (!im) return 1;
         real.push_back({name, std::move(*im)});
+    }
+    std::map<std::string, Image> pictures(real.begin(), real.end());
+    for (const char* name : {"nightsky", "wood"}) {
+        std::optional<Image> im = LoadPicture(name);
+        if (!im) return 1;
+        pictures[name] = std::move(*im);
     }
     for (const auto& [name, image] : real)
         if (Wanted(frames, name)) AddFrame(name, image);
@@ -271,6 +325,19 @@ int main(int argc, char** argv) {
             AddCase(*f, shape, "absent",
                     engine::Crop(*other, {otherAt.first, otherAt.second, otherAt.first + shape.w, otherAt.second + shape.h}));
             AddCase(*f, shape, "present", engine::Crop(f->image, {px, py, px + shape.w, py + shape.h}));
+        }
+    }
+
+    for (const DarkPlace& place : kDarkPlaces) {
+        if (!Wanted(frames, place.frame)) continue;
+        const Frame& frame = FindFrame(place.frame, pictures.at(place.frame));
+        const Image& other = pictures.at(place.other);
+        for (const Shape& shape : kDarkShapes) {
+            const std::string name = std::string(shape.name) + " dark";
+            const Shape dark{name.c_str(), shape.w, shape.h};
+            AddCase(frame, dark, "absent",
+                    engine::Crop(other, {place.otherX, place.otherY, place.otherX + shape.w, place.otherY + shape.h}));
+            AddCase(frame, dark, "present", engine::Crop(frame.image, {place.x, place.y, place.x + shape.w, place.y + shape.h}));
         }
     }
 

@@ -27,6 +27,7 @@ constexpr long long kDefaultThreadWorthIt = 2'000'000;
 std::atomic<long long> g_threadWorthIt{kDefaultThreadWorthIt};
 std::atomic<long long> g_twoThreadScans{0};
 std::atomic<long long> g_boundRuns{0};
+std::atomic<long long> g_frontLoadedPlans{0};
 
 // What every picture of one search shares: the clipped area, its colour sample, the byte
 // planes and, once a picture allows mismatches, the frame's group ranges. Each is made
@@ -147,7 +148,10 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
         plan.planes = &frame.planes();
         plan.rows = im.height;
         const Tolerance d = options.delta;
-        for (const Probe& p : OrderProbes(pic, plan.planes->stride, frame.sample(), d, RankedProbes(plan.maxMiss))) {
+        std::vector<Probe> ordered = OrderProbes(pic, plan.planes->stride, frame.sample(), d, RankedProbes(plan.maxMiss));
+        if (plan.maxMiss == 0 && FrontLoadForHardPositions(ordered, plan.planes->stride, frame.image(), plan.corners, d))
+            g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
+        for (const Probe& p : ordered) {
             PlanarProbe q;
             q.offset = static_cast<std::int32_t>(p.offset);
             q.lo[0] = Low(Red(p.color), d.r);
@@ -160,6 +164,9 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
         }
     } else {
         plan.packed = OrderProbes(pic, frame.image().width, frame.sample(), options.delta, RankedProbes(plan.maxMiss));
+        if (plan.maxMiss == 0 &&
+            FrontLoadForHardPositions(plan.packed, frame.image().width, frame.image(), plan.corners, options.delta))
+            g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
     }
     if (plan.planes && plan.maxMiss > 0) AddBoundTests(frame, pic, options.delta, plan);
     // Exact searches reject a position at its first mismatch; the filter pays off only
@@ -551,6 +558,7 @@ SearchScratch::~SearchScratch() = default;
 long long SetThreadThresholdForTests(long long work) { return g_threadWorthIt.exchange(work); }
 long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
 long long BoundRunsForTests() { return g_boundRuns.load(); }
+long long FrontLoadedPlansForTests() { return g_frontLoadedPlans.load(); }
 
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options) {

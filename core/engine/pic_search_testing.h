@@ -20,6 +20,9 @@ long long SetThreadThresholdForTests(long long work);
 long long TwoThreadScansForTests();
 // How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
 long long BoundRunsForTests();
+// How many exact searches so far moved probes to the front for the hard positions of
+// their frame (probe_order.h).
+long long FrontLoadedPlansForTests();
 
 // The plain kernels, one position a call.
 const PlanarKernel& ScalarPlanarKernel();

@@ -1,7 +1,10 @@
 #include "probe_order.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 #include "band_sort.h"
 #include "color_sample.h"
@@ -42,6 +45,191 @@ std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const Col
     std::vector<Probe> out = SortByBand(banded, kBands);
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
+}
+
+namespace {
+
+// Positions sampled; the probes after which a sampled position counts as hard; how many hard
+// positions the choice is made on. Hard positions must be at least 1 in 256 of the sample
+// for a new order to be worth its making.
+constexpr int kSamples = 1024;
+// Fewer positions than this cost less to search than to sample (a part of a frame searched
+// again, a small area).
+constexpr long long kLeastPositions = 16 * kSamples;
+constexpr int kFirstProbes = 4;
+constexpr int kKeptHard = 64;
+constexpr int kHardShare = 256;
+// Probes among the first this many may be moved, at most this many of them. Two orders are
+// tried: the probes moved while each gave up at least an eighth of the hard positions left,
+// and all those moved while any gave up one.
+constexpr int kCandidates = 1024;
+constexpr int kMoved = 24;
+constexpr int kLeastShare = 8;
+// The candidates are tried on this many hard positions left; the best of them, this many,
+// on all of them; at most this many such shortlists.
+constexpr int kScreening = 4;
+constexpr int kShortlist = 32;
+constexpr int kDraws = 4;
+// The orders are compared on this many runs of kRunLanes neighbouring positions, which the
+// vector kernels test together, going on while any of them holds: a run costs the probes
+// up to the one that gives up its last position, at most kCostCap.
+constexpr int kRuns = 8;
+constexpr int kRunLanes = 32;
+constexpr int kCostCap = 32;
+
+// Probes as offsets in the frame's own rows, each with its colour.
+struct FrameProbe {
+    std::ptrdiff_t at;
+    Pixel color;
+};
+
+bool Holds(const Pixel* corner, const FrameProbe& p, Tolerance delta) { return Within(corner[p.at], p.color, delta); }
+
+// The probes the runs starting at `runs` cost in the order `order` (indices into `probes`).
+int RunsCost(const std::vector<const Pixel*>& runs, int lanes, const std::vector<FrameProbe>& probes,
+             const std::vector<int>& order, Tolerance delta) {
+    int cost = 0;
+    const int cap = std::min(kCostCap, static_cast<int>(order.size()));
+    for (const Pixel* run : runs) {
+        std::uint32_t alive = lanes == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << lanes) - 1;
+        int k = 0;
+        for (; k < cap && alive; ++k) {
+            const FrameProbe& p = probes[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
+            for (std::uint32_t m = alive; m; m &= m - 1)
+                if (!Holds(run + std::countr_zero(m), p, delta)) alive &= ~(m & -m);
+        }
+        cost += k;
+    }
+    return cost;
+}
+
+}  // namespace
+
+bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride, const Image& frame, Rect corners,
+                               Tolerance delta) {
+    if (static_cast<int>(probes.size()) <= kFirstProbes || corners.empty() ||
+        static_cast<long long>(corners.width()) * corners.height() < kLeastPositions)
+        return false;
+    const int candidates = std::min(kCandidates, static_cast<int>(probes.size()));
+    std::vector<FrameProbe> near;
+    near.reserve(static_cast<std::size_t>(candidates));
+    auto place = [&](int i) {
+        const Probe& p = probes[static_cast<std::size_t>(i)];
+        near.push_back({p.offset / stride * frame.width + p.offset % stride, p.color});
+    };
+    for (int i = 0; i < kFirstProbes; ++i) place(i);
+
+    // A fixed sequence: the same frame and template always get the same order.
+    std::uint32_t state = 0x2545F491u;
+    auto next = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((static_cast<std::uint64_t>(state) * static_cast<std::uint32_t>(n)) >> 32);
+    };
+    std::vector<const Pixel*> hard;
+    int hardCount = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const int x = corners.left + next(corners.width()), y = corners.top + next(corners.height());
+        const Pixel* corner = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width + x;
+        bool held = true;
+        for (int k = 0; k < kFirstProbes && held; ++k) held = Holds(corner, near[static_cast<std::size_t>(k)], delta);
+        if (!held) continue;
+        ++hardCount;
+        if (static_cast<int>(hard.size()) < kKeptHard) hard.push_back(corner);
+    }
+    if (hardCount * kHardShare < kSamples) return false;
+    for (int i = kFirstProbes; i < candidates; ++i) place(i);
+
+    // Greedily the probe that gives up most of the hard positions left, chosen from a
+    // shortlist: the probes that give up most of the first few positions left, with a bit
+    // for each hard position they give up. A new shortlist is drawn when none of the
+    // present one gives up any position left, at most kDraws in all.
+    std::uint64_t left = hard.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hard.size()) - 1;
+    std::vector<std::pair<int, int>> shortlist;  // (-positions given up, probe)
+    std::vector<std::uint64_t> givesUp;
+    std::vector<bool> isMoved(near.size(), false);
+    auto draw = [&] {
+        shortlist.clear();
+        std::vector<const Pixel*> first;
+        for (std::uint64_t m = left; m && static_cast<int>(first.size()) < kScreening; m &= m - 1)
+            first.push_back(hard[static_cast<std::size_t>(std::countr_zero(m))]);
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            if (isMoved[i]) continue;
+            int count = 0;
+            for (const Pixel* corner : first) count += !Holds(corner, near[i], delta);
+            if (count > 0) shortlist.push_back({-count, static_cast<int>(i)});
+        }
+        if (shortlist.size() > kShortlist) {
+            std::nth_element(shortlist.begin(), shortlist.begin() + kShortlist, shortlist.end());
+            shortlist.resize(kShortlist);
+        }
+        givesUp.assign(shortlist.size(), 0);
+        for (std::size_t s = 0; s < shortlist.size(); ++s)
+            for (std::size_t h = 0; h < hard.size(); ++h)
+                if (!Holds(hard[h], near[static_cast<std::size_t>(shortlist[s].second)], delta))
+                    givesUp[s] |= std::uint64_t{1} << h;
+    };
+    std::vector<int> moved;
+    std::size_t fewer = 0;  // moved while each gave up an eighth of the hard positions left
+    bool fresh = false;
+    int draws = 1;
+    draw();
+    while (static_cast<int>(moved.size()) < kMoved && left) {
+        std::size_t best = 0;
+        int bestCount = 0;
+        for (std::size_t s = 0; s < givesUp.size(); ++s) {
+            const int count = std::popcount(givesUp[s] & left);
+            if (count > bestCount) best = s, bestCount = count;
+        }
+        if (bestCount == 0) {
+            if (fresh || draws == kDraws) break;  // fresh: no probe gives up the first positions left
+            draw();
+            ++draws;
+            fresh = true;
+            continue;
+        }
+        fresh = false;
+        if (bestCount * kLeastShare >= std::popcount(left) && fewer == moved.size()) ++fewer;
+        const int probe = shortlist[best].second;
+        moved.push_back(probe);
+        isMoved[static_cast<std::size_t>(probe)] = true;
+        left &= ~givesUp[best];
+        givesUp[best] = 0;
+    }
+    if (moved.empty()) return false;
+
+    // The present order, or the moved probes (those that gave up much, or all) first and the
+    // others after them as they were: whichever costs the sampled runs least.
+    const int lanes = std::min(kRunLanes, corners.width());
+    std::vector<const Pixel*> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const int x = corners.left + next(corners.width() - lanes + 1), y = corners.top + next(corners.height());
+        runs.push_back(frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width + x);
+    }
+    auto movedFirst = [&](std::size_t count) {
+        std::vector<int> order(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<bool> first(near.size(), false);
+        for (int i : order) first[static_cast<std::size_t>(i)] = true;
+        for (int i = 0; i < static_cast<int>(near.size()); ++i)
+            if (!first[static_cast<std::size_t>(i)]) order.push_back(i);
+        return order;
+    };
+    std::vector<int> after;
+    int cost = RunsCost(runs, lanes, near, movedFirst(0), delta);
+    std::vector<std::size_t> counts = {fewer};
+    if (moved.size() != fewer) counts.push_back(moved.size());
+    for (std::size_t count : counts) {
+        if (count == 0) continue;
+        std::vector<int> order = movedFirst(count);
+        const int c = RunsCost(runs, lanes, near, order, delta);
+        if (c < cost) cost = c, after = std::move(order);
+    }
+    if (after.empty()) return false;
+    std::vector<Probe> reordered;
+    reordered.reserve(probes.size());
+    for (int i : after) reordered.push_back(probes[static_cast<std::size_t>(i)]);
+    reordered.insert(reordered.end(), probes.begin() + candidates, probes.end());
+    probes = std::move(reordered);
+    return true;
 }
 
 }  // namespace engine
