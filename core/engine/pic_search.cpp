@@ -144,14 +144,19 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     plan.maxMiss = pic.opaque - RequiredMatches(pic.opaque, options.sim);
     plan.delta = options.delta;
     plan.dir = options.dir;
+    // The probes by rarity, for positions `stride` pixels a row; an exact search then puts
+    // first those that give up the positions the first ones let through.
+    auto orderedProbes = [&](int stride) {
+        std::vector<Probe> probes = OrderProbes(pic, stride, frame.sample(), options.delta, RankedProbes(plan.maxMiss));
+        if (plan.maxMiss == 0 && FrontLoadForHardPositions(probes, stride, frame.image(), plan.corners, options.delta))
+            g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
+        return probes;
+    };
     if (pic.opaque <= kMaxPlanarProbes) {
         plan.planes = &frame.planes();
         plan.rows = im.height;
         const Tolerance d = options.delta;
-        std::vector<Probe> ordered = OrderProbes(pic, plan.planes->stride, frame.sample(), d, RankedProbes(plan.maxMiss));
-        if (plan.maxMiss == 0 && FrontLoadForHardPositions(ordered, plan.planes->stride, frame.image(), plan.corners, d))
-            g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
-        for (const Probe& p : ordered) {
+        for (const Probe& p : orderedProbes(plan.planes->stride)) {
             PlanarProbe q;
             q.offset = static_cast<std::int32_t>(p.offset);
             q.lo[0] = Low(Red(p.color), d.r);
@@ -163,10 +168,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
             plan.planar.push_back(q);
         }
     } else {
-        plan.packed = OrderProbes(pic, frame.image().width, frame.sample(), options.delta, RankedProbes(plan.maxMiss));
-        if (plan.maxMiss == 0 &&
-            FrontLoadForHardPositions(plan.packed, frame.image().width, frame.image(), plan.corners, options.delta))
-            g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
+        plan.packed = orderedProbes(frame.image().width);
     }
     if (plan.planes && plan.maxMiss > 0) AddBoundTests(frame, pic, options.delta, plan);
     // Exact searches reject a position at its first mismatch; the filter pays off only

@@ -53,12 +53,12 @@ namespace {
 // positions the choice is made on. Hard positions must be at least 1 in 256 of the sample
 // for a new order to be worth its making.
 constexpr int kSamples = 1024;
-// Fewer positions than this cost less to search than to sample (a part of a frame searched
-// again, a small area).
-constexpr long long kLeastPositions = 16 * kSamples;
 constexpr int kFirstProbes = 4;
 constexpr int kKeptHard = 64;
 constexpr int kHardShare = 256;
+// Fewer positions than this cost less to search than to sample (a part of a frame searched
+// again, a small area).
+constexpr long long kLeastPositions = 16 * kSamples;
 // Probes among the first this many may be moved, at most this many of them. Two orders are
 // tried: the probes moved while each gave up at least an eighth of the hard positions left,
 // and all those moved while any gave up one.
@@ -91,7 +91,7 @@ int RunsCost(const std::vector<const Pixel*>& runs, int lanes, const std::vector
     int cost = 0;
     const int cap = std::min(kCostCap, static_cast<int>(order.size()));
     for (const Pixel* run : runs) {
-        std::uint32_t alive = lanes == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << lanes) - 1;
+        std::uint32_t alive = lanes == kRunLanes ? ~std::uint32_t{0} : (std::uint32_t{1} << lanes) - 1;
         int k = 0;
         for (; k < cap && alive; ++k) {
             const FrameProbe& p = probes[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
@@ -129,7 +129,7 @@ bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride
     int hardCount = 0;
     for (int i = 0; i < kSamples; ++i) {
         const int x = corners.left + next(corners.width()), y = corners.top + next(corners.height());
-        const Pixel* corner = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width + x;
+        const Pixel* corner = frame.row(y) + x;
         bool held = true;
         for (int k = 0; k < kFirstProbes && held; ++k) held = Holds(corner, near[static_cast<std::size_t>(k)], delta);
         if (!held) continue;
@@ -203,7 +203,7 @@ bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride
     std::vector<const Pixel*> runs;
     for (int i = 0; i < kRuns; ++i) {
         const int x = corners.left + next(corners.width() - lanes + 1), y = corners.top + next(corners.height());
-        runs.push_back(frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width + x);
+        runs.push_back(frame.row(y) + x);
     }
     auto movedFirst = [&](std::size_t count) {
         std::vector<int> order(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(count));
