@@ -100,8 +100,8 @@ struct Plan {
     int probeCount() const { return planes ? static_cast<int>(planar.size()) : static_cast<int>(packed.size()); }
 };
 
-std::uint8_t Low(int v, int d) { return static_cast<std::uint8_t>(std::max(0, v - d)); }
-std::uint8_t High(int v, int d) { return static_cast<std::uint8_t>(std::min(255, v + d)); }
+int Low(int v, int d) { return std::max(0, v - d); }
+int High(int v, int d) { return std::min(255, v + d); }
 
 // The group filter is kept beside the bound tests when it gives up at least this fraction of
 // the groups sampled; below that its cost exceeds what it saves them (measured on photographs,
@@ -157,15 +157,9 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
         plan.rows = im.height;
         const Tolerance d = options.delta;
         for (const Probe& p : orderedProbes(plan.planes->stride)) {
-            PlanarProbe q;
-            q.offset = static_cast<std::int32_t>(p.offset);
-            q.lo[0] = Low(Red(p.color), d.r);
-            q.lo[1] = Low(Green(p.color), d.g);
-            q.lo[2] = Low(Blue(p.color), d.b);
-            q.hi[0] = High(Red(p.color), d.r);
-            q.hi[1] = High(Green(p.color), d.g);
-            q.hi[2] = High(Blue(p.color), d.b);
-            plan.planar.push_back(q);
+            const int lo[3] = {Low(Red(p.color), d.r), Low(Green(p.color), d.g), Low(Blue(p.color), d.b)};
+            const int hi[3] = {High(Red(p.color), d.r), High(Green(p.color), d.g), High(Blue(p.color), d.b)};
+            plan.planar.push_back(ProbeBetween(static_cast<std::int32_t>(p.offset), lo, hi));
         }
     } else {
         plan.packed = orderedProbes(frame.image().width);
@@ -363,6 +357,33 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
         BoundBits boundBits{};
         // Spans start at multiples of `lanes` from the left edge, so that they hold whole groups.
         const int firstSpan = (xa - x0) / lanes, endSpan = (xb - x0 + lanes - 1) / lanes;
+        auto emitSpan = [&](int x, std::uint32_t found) {
+            for (; found != 0;) {
+                const int bit = left ? 31 - std::countl_zero(found) : std::countr_zero(found);
+                if (emit(x + bit)) return true;
+                found &= ~(1u << bit);
+            }
+            return false;
+        };
+        if (plan.maxMiss == 0 && !plan.ranges && !plan.bound) {
+            // Exact, nothing before the count: one call walks the row, and one more after each
+            // run with a match (FindAllPics goes on past it).
+            const int spans = endSpan - firstSpan;
+            const int firstX = x0 + (left ? endSpan - 1 : firstSpan) * lanes;
+            const int lastX = x0 + (left ? firstSpan : endSpan - 1) * lanes;
+            const std::ptrdiff_t step = left ? -lanes : lanes;
+            const auto firstAlive = static_cast<std::uint32_t>(inside(firstX, lanes));
+            const auto lastAlive = static_cast<std::uint32_t>(inside(lastX, lanes));
+            std::uint32_t found = 0;
+            for (int from = 0; from < spans;) {
+                const int s = kernel.exactRow(p.red(), p.green(), p.blue(), rowAt + firstX, step, spans, from, firstAlive,
+                                              lastAlive, plan.planar.data(), static_cast<int>(plan.planar.size()), &found);
+                if (s < 0) return false;
+                if (emitSpan(firstX + s * static_cast<int>(step), found)) return true;
+                from = s + 1;
+            }
+            return false;
+        }
         for (int i = firstSpan; i < endSpan; ++i) {
             const int s = left ? endSpan - 1 - (i - firstSpan) : i;
             const int x = x0 + s * lanes;
@@ -388,13 +409,9 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
                 alive &= static_cast<std::uint32_t>(BitsFrom(boundBits, x - x0 - run * boundLanes));
             }
             if (alive == 0) continue;
-            std::uint32_t found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, plan.planar.data(),
-                                               static_cast<int>(plan.planar.size()), plan.maxMiss, alive);
-            while (found != 0) {
-                const int bit = left ? 31 - std::countl_zero(found) : std::countr_zero(found);
-                if (emit(x + bit)) return true;
-                found &= ~(1u << bit);
-            }
+            const std::uint32_t found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, plan.planar.data(),
+                                                     static_cast<int>(plan.planar.size()), plan.maxMiss, alive);
+            if (emitSpan(x, found)) return true;
         }
         return false;
     }

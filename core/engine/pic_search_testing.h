@@ -32,5 +32,8 @@ const BoundKernel& ScalarBoundKernel();
 // processor must run.
 void CopyColours(SimdLevel level, const std::uint32_t* from, Pixel* to, int n);
 bool SameColours(SimdLevel level, const std::uint32_t* from, const Pixel* image, int n);
+// The red, green and blue bytes of n pixels into three planes' rows (frame_planes.h), with
+// the instructions of `level`.
+void SplitChannels(SimdLevel level, const Pixel* in, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n);
 
 }  // namespace engine

@@ -13,22 +13,46 @@ std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
     for (int i = 0; i < count; ++i) {
         const PlanarProbe& p = probes[i];
         const std::ptrdiff_t o = at + p.offset;
-        const bool inside = r[o] >= p.lo[0] && r[o] <= p.hi[0] && g[o] >= p.lo[1] && g[o] <= p.hi[1] &&
-                            b[o] >= p.lo[2] && b[o] <= p.hi[2];
+        const bool inside = Inside(p, 0, r[o]) && Inside(p, 1, g[o]) && Inside(p, 2, b[o]);
         if (!inside && ++miss > maxMiss) return 0;
     }
     return 1;
 }
 
-constexpr PlanarKernel kScalar{1, ScalarMatch};
+int ScalarExactRow(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                   std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                   const PlanarProbe* probes, int count, std::uint32_t* found) {
+    for (int s = from; s < spans; ++s) {
+        std::uint32_t alive = s == 0 ? firstAlive & 1u : 1u;
+        if (s == spans - 1) alive &= lastAlive;
+        if (ScalarMatch(r, g, b, at + s * step, probes, count, 0, alive)) {
+            *found = 1;
+            return s;
+        }
+    }
+    return -1;
+}
+
+constexpr PlanarKernel kScalar{1, ScalarMatch, ScalarExactRow};
 
 }  // namespace
+
+PlanarProbe ProbeBetween(std::int32_t offset, const int lo[3], const int hi[3]) {
+    PlanarProbe p;
+    p.offset = offset;
+    for (int c = 0; c < 3; ++c) {
+        p.hi[c] = static_cast<std::uint8_t>(hi[c]);
+        p.width[c] = static_cast<std::uint8_t>(hi[c] - lo[c]);
+    }
+    return p;
+}
 
 const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 
 const PlanarKernel& BestPlanarKernel() {
     static const PlanarKernel best =
-        PickBySimd(PlanarKernel{32, PlanarMatchAvx2}, PlanarKernel{16, PlanarMatchSse2}, kScalar);
+        PickBySimd(PlanarKernel{32, PlanarMatchAvx2, PlanarExactRowAvx2}, PlanarKernel{16, PlanarMatchSse2, PlanarExactRowSse2},
+                   kScalar);
     return best;
 }
 

@@ -10,13 +10,23 @@
 namespace engine {
 
 // One counted template pixel: where it lies relative to the position in the planes, and
-// the inclusive range each channel of the frame pixel there must fall in (the
-// template's colour widened by the tolerance, cut at 0 and 255).
+// the inclusive range [hi - width, hi] each channel of the frame pixel there must fall in
+// (the template's colour widened by the tolerance, cut at 0 and 255). Kept as its top and
+// width: a byte f lies inside when hi - f, wrapping, is at most the width (below the range
+// it is more, above it wraps past it), two vector steps rather than three.
 struct PlanarProbe {
     std::int32_t offset = 0;
-    std::uint8_t lo[3] = {0, 0, 0};  // red, green, blue
-    std::uint8_t hi[3] = {0, 0, 0};
+    std::uint8_t hi[3] = {0, 0, 0};  // red, green, blue
+    std::uint8_t width[3] = {0, 0, 0};
 };
+
+// The probe at `offset` for the ranges lo[c] .. hi[c] (0 <= lo[c] <= hi[c] <= 255).
+PlanarProbe ProbeBetween(std::int32_t offset, const int lo[3], const int hi[3]);
+
+// Whether byte f of channel c lies in the probe's range.
+inline bool Inside(const PlanarProbe& p, int c, std::uint8_t f) {
+    return static_cast<std::uint8_t>(p.hi[c] - f) <= p.width[c];
+}
 
 // Bit i set when position `at` + i of planes r, g, b has at most `maxMiss` mismatches.
 // Only the positions set in `alive` are looked at; the others come back clear. `count`
@@ -25,9 +35,20 @@ using PlanarKernelFn = std::uint32_t (*)(const std::uint8_t* r, const std::uint8
                                          std::ptrdiff_t at, const PlanarProbe* probes, int count, int maxMiss,
                                          std::uint32_t alive);
 
+// Exact matches (no mismatch allowed) along a row: `spans` runs of `lanes` positions, the
+// run s at `at` + s * step (step is lanes or -lanes: the row in its scan order), all
+// positions of each looked at but those clear in `firstAlive` (run 0) and `lastAlive` (the
+// last run). From run `from` on, the first run with a match: its number, and its matching
+// positions as bits in *found; -1 if none. One call a row rather than one a run: an exact
+// search gives up most runs at their first probe, where the call cost as much as the work.
+using PlanarExactRowFn = int (*)(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
+                                 std::ptrdiff_t at, std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive,
+                                 std::uint32_t lastAlive, const PlanarProbe* probes, int count, std::uint32_t* found);
+
 struct PlanarKernel {
     int lanes = 1;
     PlanarKernelFn match = nullptr;
+    PlanarExactRowFn exactRow = nullptr;
 };
 
 // The counters are 16 bits wide.
@@ -41,5 +62,11 @@ std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, cons
                               const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive);
 std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                               const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive);
+int PlanarExactRowAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                       const PlanarProbe* probes, int count, std::uint32_t* found);
+int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                       const PlanarProbe* probes, int count, std::uint32_t* found);
 
 }  // namespace engine

@@ -60,6 +60,12 @@ std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, cons
     return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
 }
 
+int PlanarExactRowAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                       const PlanarProbe* probes, int count, std::uint32_t* found) {
+    return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+}
+
 void BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
                     std::uint64_t* alive) {
     static_assert(kBoundLanes <= kMaxBoundLanes);

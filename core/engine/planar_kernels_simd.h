@@ -8,14 +8,14 @@
 // Only plain code and intrinsics here: nothing that an inline function of the standard
 // library would share with the rest of the program.
 
-// All-ones bytes where the frame pixel at `at` + lane lies outside the probe's ranges.
+// Bytes that are zero where the frame pixel at `at` + lane lies inside the probe's ranges:
+// hi - f (wrapping) less the width, saturating, per channel.
 inline Vec Outside(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                    const engine::PlanarProbe& p) {
-    const Vec fr = Load(r + at + p.offset), fg = Load(g + at + p.offset), fb = Load(b + at + p.offset);
-    const Vec apart = Or(Or(Or(SubsU8(fr, Broadcast(p.hi[0])), SubsU8(Broadcast(p.lo[0]), fr)),
-                            Or(SubsU8(fg, Broadcast(p.hi[1])), SubsU8(Broadcast(p.lo[1]), fg))),
-                         Or(SubsU8(fb, Broadcast(p.hi[2])), SubsU8(Broadcast(p.lo[2]), fb)));
-    return apart;  // zero bytes: inside all three ranges
+    const Vec apart = Or(Or(SubsU8(Sub8(Broadcast(p.hi[0]), Load(r + at + p.offset)), Broadcast(p.width[0])),
+                            SubsU8(Sub8(Broadcast(p.hi[1]), Load(g + at + p.offset)), Broadcast(p.width[1]))),
+                         SubsU8(Sub8(Broadcast(p.hi[2]), Load(b + at + p.offset)), Broadcast(p.width[2])));
+    return apart;
 }
 
 // Finishes one position from probe `from` on, with `misses` so far: once few positions of
@@ -25,11 +25,38 @@ inline bool FinishOne(const std::uint8_t* r, const std::uint8_t* g, const std::u
     for (int i = from; i < count; ++i) {
         const engine::PlanarProbe& p = probes[i];
         const std::ptrdiff_t o = at + p.offset;
-        const bool inside = r[o] >= p.lo[0] && r[o] <= p.hi[0] && g[o] >= p.lo[1] && g[o] <= p.hi[1] &&
-                            b[o] >= p.lo[2] && b[o] <= p.hi[2];
+        const bool inside = engine::Inside(p, 0, r[o]) && engine::Inside(p, 1, g[o]) && engine::Inside(p, 2, b[o]);
         if (!inside && ++misses > maxMiss) return false;
     }
     return true;
+}
+
+// Exact: a position is out at its first mismatch.
+inline std::uint32_t ExactRun(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                              const engine::PlanarProbe* probes, int count, std::uint32_t alive) {
+    Vec inside = EqZero(Zero());
+    for (int i = 0; i < count; ++i) {
+        inside = And(inside, EqZero(Outside(r, g, b, at, probes[i])));
+        if ((LaneMask(inside) & alive) == 0) return 0;
+    }
+    return LaneMask(inside) & alive;
+}
+
+inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                              std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                              const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
+    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
+    for (int s = from; s < spans; ++s) {
+        std::uint32_t alive = s == 0 ? firstAlive & all : all;
+        if (s == spans - 1) alive &= lastAlive;
+        if (alive == 0) continue;
+        const std::uint32_t m = ExactRun(r, g, b, at + s * step, probes, count, alive);
+        if (m != 0) {
+            *found = m;
+            return s;
+        }
+    }
+    return -1;
 }
 
 inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
@@ -38,15 +65,7 @@ inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* 
     const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
     alive &= all;
     if (alive == 0) return 0;
-    if (maxMiss == 0) {
-        // Exact: a position is out at its first mismatch.
-        Vec inside = EqZero(Zero());
-        for (int i = 0; i < count; ++i) {
-            inside = And(inside, EqZero(Outside(r, g, b, at, probes[i])));
-            if ((LaneMask(inside) & alive) == 0) return 0;
-        }
-        return LaneMask(inside) & alive;
-    }
+    if (maxMiss == 0) return ExactRun(r, g, b, at, probes, count, alive);
     const std::uint32_t few = alive & (alive - 1);
     if ((few & (few - 1)) == 0) {
         std::uint32_t found = 0;

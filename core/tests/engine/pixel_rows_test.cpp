@@ -1,5 +1,6 @@
-// Copying and comparing captured rows, on every instruction set, against the plain loop:
-// lengths around the vector width, any top byte, and one differing channel anywhere.
+// Copying and comparing captured rows, and splitting them into the search's channel
+// planes, on every instruction set, against the plain loop: lengths around the vector
+// widths, any top byte, and one differing channel anywhere.
 #include "pixel_rows.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,30 @@ TEST(PixelRows, CopiesClearTheTopByteAndEqualityIgnoresIt) {
                 ASSERT_FALSE(SameColours(level, other.data(), image.data(), n)) << n << " at " << i;
                 if (n > 40) i += 37;  // a long row: a spread of places is enough
             }
+        }
+}
+
+TEST(PixelRows, ChannelsSplitIntoPlanesLikeThePlainLoop) {
+    std::mt19937 rng(7);
+    for (SimdLevel level : Levels())
+        for (int n : {0, 1, 15, 16, 17, 31, 32, 33, 47, 64, 65, 1600}) {
+            std::vector<Pixel> row(static_cast<std::size_t>(n) + 1);
+            for (Pixel& p : row) p = static_cast<Pixel>(rng());
+            // One byte more than asked for in each plane: it must stay as it was.
+            std::vector<std::uint8_t> planes(3 * (static_cast<std::size_t>(n) + 1), 0x5A);
+            std::uint8_t* r = planes.data();
+            std::uint8_t* g = r + n + 1;
+            std::uint8_t* b = g + n + 1;
+            SplitChannels(level, row.data() + 1, r, g, b, n);  // not on a vector boundary
+            for (int i = 0; i < n; ++i) {
+                const Pixel p = row[static_cast<std::size_t>(i) + 1];
+                ASSERT_EQ(r[i], (p >> 16) & 0xFF) << "level " << static_cast<int>(level) << " n " << n << " at " << i;
+                ASSERT_EQ(g[i], (p >> 8) & 0xFF) << "level " << static_cast<int>(level) << " n " << n << " at " << i;
+                ASSERT_EQ(b[i], p & 0xFF) << "level " << static_cast<int>(level) << " n " << n << " at " << i;
+            }
+            EXPECT_EQ(r[n], 0x5A);
+            EXPECT_EQ(g[n], 0x5A);
+            EXPECT_EQ(b[n], 0x5A);
         }
 }
 

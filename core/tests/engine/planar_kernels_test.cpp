@@ -1,6 +1,7 @@
 // The planar kernels and the bound kernels of every instruction set against a plain
 // count, lane by lane: random planes with values near the probes' ranges, so that both
-// sides of every bound occur, and allowances from none to more than the probes.
+// sides of every bound occur, and allowances from none to more than the probes; and the
+// exact kernels that walk a row, against the same count run by run.
 #include "planar_kernels.h"
 
 #include "bound_kernels.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -20,15 +23,16 @@ using namespace engine;
 struct Kernel {
     const char* name;
     PlanarKernelFn fn;
+    PlanarExactRowFn exactRow;
     int lanes;
     bool runs;
 };
 
 std::vector<Kernel> Kernels() {
     __builtin_cpu_init();
-    return {{"avx2", PlanarMatchAvx2, 32, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", PlanarMatchSse2, 16, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", ScalarPlanarKernel().match, 1, true}};
+    return {{"avx2", PlanarMatchAvx2, PlanarExactRowAvx2, 32, __builtin_cpu_supports("avx2") != 0},
+            {"sse2", PlanarMatchSse2, PlanarExactRowSse2, 16, __builtin_cpu_supports("sse2") != 0},
+            {"scalar", ScalarPlanarKernel().match, ScalarPlanarKernel().exactRow, 1, true}};
 }
 
 TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
@@ -46,15 +50,19 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
                 p.resize(kStride * kRows);
                 for (auto& v : p) v = static_cast<std::uint8_t>(std::clamp(base + between(-40, 40), 0, 255));
             }
-            std::vector<PlanarProbe> probes(static_cast<std::size_t>(between(1, 150)));
-            for (auto& q : probes) {
-                q.offset = between(0, kRows - 2) * kStride + between(0, 100);
+            std::vector<PlanarProbe> probes;
+            std::vector<std::array<int, 6>> ranges;  // lo and hi per channel, as asked for
+            for (int n = between(1, 150); n > 0; --n) {
+                const int offset = between(0, kRows - 2) * kStride + between(0, 100);
+                int lo[3], hi[3];
                 for (int c = 0; c < 3; ++c) {
-                    const int center = planes[c][static_cast<std::size_t>(q.offset + between(0, 40))];
+                    const int center = planes[c][static_cast<std::size_t>(offset + between(0, 40))];
                     const int d = between(0, 70);
-                    q.lo[c] = static_cast<std::uint8_t>(std::max(0, center - d));
-                    q.hi[c] = static_cast<std::uint8_t>(std::min(255, center + d));
+                    lo[c] = std::max(0, center - d);
+                    hi[c] = std::min(255, center + d);
                 }
+                probes.push_back(ProbeBetween(offset, lo, hi));
+                ranges.push_back({lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
             }
             const int count = static_cast<int>(probes.size());
             const int maxMiss = between(0, 3) == 0 ? 0 : between(0, count + 2);
@@ -64,10 +72,10 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
                                            maxMiss, alive);
             for (int lane = 0; lane < k.lanes; ++lane) {
                 int miss = 0;
-                for (const auto& q : probes) {
-                    const std::size_t o = static_cast<std::size_t>(at + lane + q.offset);
+                for (std::size_t i = 0; i < probes.size(); ++i) {
+                    const std::size_t o = static_cast<std::size_t>(at + lane + probes[i].offset);
                     bool inside = true;
-                    for (int c = 0; c < 3; ++c) inside = inside && planes[c][o] >= q.lo[c] && planes[c][o] <= q.hi[c];
+                    for (int c = 0; c < 3; ++c) inside = inside && planes[c][o] >= ranges[i][c] && planes[c][o] <= ranges[i][3 + c];
                     miss += !inside;
                 }
                 const bool expected = (alive >> lane & 1u) && miss <= maxMiss;
@@ -85,6 +93,70 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     // Both outcomes must be common, or the comparison proves little.
     EXPECT_GT(matched, checked / 10);
     EXPECT_LT(matched, checked * 9 / 10);
+}
+
+TEST(PlanarKernels, ExactRowsStopAtTheFirstRunWithAMatch) {
+    std::mt19937 rng(99);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    constexpr int kStride = 400, kRows = 6;
+    for (const Kernel& k : Kernels()) {
+        if (!k.runs) continue;
+        int found = 0, none = 0;
+        for (int round = 0; round < 600; ++round) {
+            // Each channel byte is either inside every probe's range or far outside it, inside
+            // so often that about one run in a row holds a match whatever the kernel's width.
+            const int spans = between(1, 6), from = between(0, spans - 1), probeCount = between(1, 4);
+            const double pixelInside = std::pow(1.0 / (k.lanes * (spans - from)), 1.0 / probeCount);
+            std::bernoulli_distribution good(std::cbrt(pixelInside));
+            int kept[3], lo[3], hi[3];
+            for (int c = 0; c < 3; ++c) {
+                kept[c] = between(0, 255);
+                lo[c] = std::max(0, kept[c] - between(0, 30));
+                hi[c] = std::min(255, kept[c] + between(0, 30));
+            }
+            std::vector<std::uint8_t> planes[3];
+            for (int c = 0; c < 3; ++c) {
+                planes[c].resize(kStride * kRows);
+                for (auto& v : planes[c]) v = static_cast<std::uint8_t>(good(rng) ? kept[c] : (kept[c] + 128) % 256);
+            }
+            std::vector<PlanarProbe> probes;
+            for (int n = probeCount; n > 0; --n)
+                probes.push_back(ProbeBetween(between(0, kRows - 2) * kStride + between(0, 20), lo, hi));
+            const std::ptrdiff_t step = between(0, 1) ? k.lanes : -k.lanes;
+            const std::ptrdiff_t at = step > 0 ? between(0, 20) : between(0, 20) + (spans - 1) * k.lanes;
+            const std::uint32_t all = k.lanes == 32 ? ~0u : (1u << k.lanes) - 1;
+            const std::uint32_t firstAlive = between(0, 2) ? all : static_cast<std::uint32_t>(rng()) & all;
+            const std::uint32_t lastAlive = between(0, 2) ? all : static_cast<std::uint32_t>(rng()) & all;
+            std::uint32_t got = 0;
+            const int s = k.exactRow(planes[0].data(), planes[1].data(), planes[2].data(), at, step, spans, from, firstAlive,
+                                     lastAlive, probes.data(), static_cast<int>(probes.size()), &got);
+            // The runs one by one, lane by lane.
+            int expected = -1;
+            std::uint32_t bits = 0;
+            for (int run = from; run < spans && expected < 0; ++run) {
+                std::uint32_t alive = run == 0 ? firstAlive : all;
+                if (run == spans - 1) alive &= lastAlive;
+                for (int lane = 0; lane < k.lanes; ++lane) {
+                    bool inside = (alive >> lane & 1u) != 0;
+                    for (const PlanarProbe& q : probes)
+                        for (int c = 0; c < 3; ++c) {
+                            const int v = planes[c][static_cast<std::size_t>(at + run * step + lane + q.offset)];
+                            inside = inside && v >= lo[c] && v <= hi[c];
+                        }
+                    if (inside) bits |= 1u << lane;
+                }
+                if (bits) expected = run;
+            }
+            ASSERT_EQ(s, expected) << k.name << " round " << round;
+            if (s >= 0) {
+                ASSERT_EQ(got, bits) << k.name << " round " << round;
+            }
+            (s >= 0 ? found : none) += 1;
+        }
+        // Both outcomes must be common on every kernel, or the comparison proves little.
+        EXPECT_GT(found, 100) << k.name;
+        EXPECT_GT(none, 100) << k.name;
+    }
 }
 
 struct Counter {
