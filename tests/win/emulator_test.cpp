@@ -8,13 +8,11 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "dib.h"
 #include "file_utils.h"
 #include "game_window.h"
@@ -23,34 +21,11 @@
 #include "round_script.h"
 #include "scoped.h"
 #include "screen.h"
+#include "stand_in_process.h"
 #include "text.h"
 #include "wait_until.h"
 
 namespace {
-
-// ---- Files and processes -------------------------------------------------------------
-
-// The stand-in executable with arguments; `Wait` gives its exit code.
-class StandInProcess {
-public:
-    explicit StandInProcess(const std::wstring& arguments) { process_.Start(BuildOutput(EMULATOR_EXE), arguments); }
-    bool Started() const { return process_.Started(); }
-    long Wait(DWORD milliseconds = 10000) { return process_.ExitCode(milliseconds); }
-    // Its visible top-level window, once there.
-    HWND Window() { return process_.WaitForWindow(); }
-
-private:
-    ChildProcess process_;
-};
-
-// The log's lines without the seconds each starts with.
-std::vector<std::string> LogLines(const std::wstring& path) {
-    std::vector<unsigned char> bytes = ReadWholeFile(path);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line.substr(line.find_first_not_of(" 0123456789.")));
-    return lines;
-}
 
 // ---- Pixels --------------------------------------------------------------------------
 
@@ -145,7 +120,7 @@ private:
     Templates() : folder_(L"tarnhold-templates") {
         std::wstring images = folder_ / L"Bin\\Img";
         CreateDirectoryW((folder_ / L"Bin").c_str(), nullptr);
-        StandInProcess writer(L"--write-templates \"" + images + L"\"");
+        StandInProcess writer(BuildOutput(EMULATOR_EXE), L"--write-templates \"" + images + L"\"");
         exitCode = writer.Wait();
         for (int number = 1; number <= kTemplateCount; ++number)
             pictures_.push_back(LoadTemplate(images + L"\\" + Widen(TemplateFileName(number))));
@@ -343,7 +318,7 @@ TEST_F(StandInWindow, TheProgramsRoundPlaysTwiceAndEveryScreenShowsItsTemplates)
             expected.push_back(step);
     }
     std::vector<std::string> steps;
-    for (const std::string& line : LogLines(logFile_)) steps.push_back(line.substr(0, line.find(':')));
+    for (const std::string& line : StandInLog(logFile_)) steps.push_back(line.substr(0, line.find(':')));
     EXPECT_EQ(steps, expected);
 }
 
@@ -366,7 +341,7 @@ TEST_F(StandInWindow, OurComponentPlaysTheProgramsRoundOnIt) {
 
     EXPECT_EQ(world.roundsCounted, 2);
     EXPECT_EQ(window_->State().Rounds(), 2);
-    std::vector<std::string> lines = LogLines(logFile_);
+    std::vector<std::string> lines = StandInLog(logFile_);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "round 2 finished");
     for (const std::string& line : lines) EXPECT_EQ(line.find("rejected"), std::string::npos) << line;
@@ -429,7 +404,7 @@ TEST_P(StandInRejects, WrongInputAndSaysSoInItsLog) {
 
     EXPECT_EQ(CurrentScreen(), c.screen);
     EXPECT_EQ(window_->State().ChestClicksSoFar(), 0);
-    std::vector<std::string> lines = LogLines(logFile_);
+    std::vector<std::string> lines = StandInLog(logFile_);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind(std::string("rejected on ") + ScreenName(c.screen), 0), 0u) << lines.back();
     EXPECT_NE(lines.back().find(c.reason), std::string::npos) << lines.back();
@@ -461,7 +436,7 @@ TEST(StandInExecutable, WritesFourDistinct24BitTemplates) {
 }
 
 TEST(StandInExecutable, RefusesAnUnknownOption) {
-    StandInProcess process(L"--fast");
+    StandInProcess process(BuildOutput(EMULATOR_EXE), L"--fast");
     ASSERT_TRUE(process.Started());
     EXPECT_EQ(process.Wait(), 2);
 }
@@ -477,7 +452,7 @@ protected:
     HWND Hwnd() { return process_.Window(); }
     // The log ends with the round, and the stand-in closes with code zero.
     void ExpectOneRoundThenClose() {
-        std::vector<std::string> lines = LogLines(log_);
+        std::vector<std::string> lines = StandInLog(log_);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "round 1 finished");
         PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
@@ -487,7 +462,8 @@ protected:
 private:
     ScratchFolder folder_{L"tarnhold-standin-exe"};
     std::wstring log_ = folder_ / L"standin.log";
-    StandInProcess process_{L"--log \"" + log_ + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds)};
+    StandInProcess process_{BuildOutput(EMULATOR_EXE),
+                            L"--log \"" + log_ + L"\" --hold-ms " + std::to_wstring(ScaledWorld::kHoldMilliseconds)};
 };
 
 // Another process plays a round on it, capturing its window and posting to it, as the

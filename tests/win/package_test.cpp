@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "program_process.h"
 #include "screen.h"
+#include "stand_in_process.h"
 #include "text.h"
 #include "wait_until.h"
 
@@ -32,14 +33,6 @@ bool IsAscii(const std::wstring& text) {
     for (wchar_t c : text)
         if (c > 0x7F) return false;
     return true;
-}
-
-int FinishedRounds(const std::wstring& log) {
-    std::vector<unsigned char> bytes = ReadWholeFile(log);
-    std::string text(bytes.begin(), bytes.end());
-    int rounds = 0;
-    for (size_t at = text.find(" finished"); at != std::string::npos; at = text.find(" finished", at + 1)) ++rounds;
-    return rounds;
 }
 
 class ReleasePackage : public testing::Test {

@@ -23,12 +23,12 @@
 #include "game_window.h"
 #include "main_window.h"
 #include "bmp.h"
-#include "child_process.h"
 #include "message_box_watcher.h"
 #include "pixel_block.h"
 #include "program_process.h"
 #include "screen.h"
 #include "sprites.h"
+#include "stand_in_process.h"
 #include "text.h"
 #include "wait_until.h"
 #include "window_object.h"
@@ -154,10 +154,8 @@ protected:
     // The stand-in's log lines that reject an input: none, when every input the program
     // sent was the right one.
     std::vector<std::string> Rejections() const {
-        std::vector<unsigned char> bytes = ReadWholeFile(log_);
-        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
         std::vector<std::string> rejected;
-        for (std::string line; std::getline(lines, line);)
+        for (const std::string& line : ReadLines(log_))
             if (line.find(" rejected ") != std::string::npos) rejected.push_back(line);
         return rejected;
     }
@@ -334,14 +332,11 @@ namespace {
 
 // The run log's lines without their time, which must be "yyyy-mm-dd hh:mm:ss ".
 std::vector<std::string> LogLines(const std::wstring& path) {
-    std::vector<unsigned char> bytes = ReadWholeFile(path);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> lines = ReadLines(path);
+    for (std::string& line : lines) {
         const bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
                            line[16] == ':' && line[19] == ' ';
-        lines.push_back(timed ? line.substr(20) : "untimed: " + line);
+        line = timed ? line.substr(20) : "untimed: " + line;
     }
     return lines;
 }
@@ -472,44 +467,6 @@ TEST_F(UnattendedRunWithStallLimit, AStalledWaitShowsInTheTitleSavesTheScreenAnd
     EXPECT_TRUE(has("stall over: 105602 showed after ")) << testing::PrintToString(lines);
 }
 
-// A stand-in in a process of its own, as every emulator instance is: its window takes the
-// program's clicks however busy this thread and the other stand-in are. (Two stand-ins on
-// this thread, under emulation, once took a copy's click only after the round's pause had
-// passed; the copy saw the old screen still and clicked it again, and its round waited for
-// ever.) Its log tells the rounds it finished.
-class StandInProcess {
-public:
-    // Its frame's top-left corner at (x, 0).
-    StandInProcess(std::wstring log, int x) : log_(std::move(log)) {
-        if (!process_.Start(BuildOutput(EMULATOR_EXE), L"--log \"" + log_ + L"\"")) return;
-        HWND window = process_.WaitForWindow();
-        RECT r;
-        if (window && SetWindowPos(window, nullptr, x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) &&
-            WaitUntil([&] { return GetWindowRect(window, &r) && r.left == x && r.top == 0; }))
-            window_ = window;
-    }
-    HWND Handle() const { return window_; }
-    int Rounds() const {
-        const std::vector<std::string> lines = Log();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find(" round ") != std::string::npos && line.size() > 9 &&
-                   line.compare(line.size() - 9, 9, " finished") == 0;
-        }));
-    }
-    std::vector<std::string> Log() const {
-        std::vector<unsigned char> bytes = ReadWholeFile(log_);
-        std::istringstream text(std::string(bytes.begin(), bytes.end()));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::wstring log_;
-    ChildProcess process_;
-    HWND window_ = nullptr;
-};
-
 // Two stand-ins titled "夜神模拟器" side by side and copies of the program in one folder
 // below them: each copy binds a stand-in of its own and both farm, each stand-in counting
 // the rounds its own copy's window shows; a third copy finds none free, until a copy ends
@@ -517,8 +474,15 @@ private:
 TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
     ProgramProcess first(BuildOutput(TARNHOLD_EXE), BuildOutput(CORE_DLL));
     ASSERT_TRUE(WriteStandInTemplates(first));
-    StandInProcess left(first / L"left.log", 0), right(first / L"right.log", 1640);
-    ASSERT_TRUE(left.Handle() && right.Handle());
+    // Each stand-in in a process of its own, as every emulator instance is: its window takes
+    // the copy's clicks however busy this thread and the other stand-in are. (Two stand-ins
+    // on this thread, under emulation, once took a copy's click only after the round's pause
+    // had passed; the copy saw the old screen still and clicked it again, and its round
+    // waited for ever.) Their logs tell the rounds they finished.
+    const std::wstring leftLog = first / L"left.log", rightLog = first / L"right.log";
+    StandInProcess left(BuildOutput(EMULATOR_EXE), L"--log \"" + leftLog + L"\"");
+    StandInProcess right(BuildOutput(EMULATOR_EXE), L"--log \"" + rightLog + L"\"");
+    ASSERT_TRUE(left.MoveTo(0, 0) && right.MoveTo(1640, 0));
     auto second = std::make_unique<ProgramProcess>(ProgramProcess::InPlace{first.Folder()});
     ProgramProcess third(ProgramProcess::InPlace{first.Folder()});
     ASSERT_TRUE(first.Start() && first.MoveTo(0, 1000));
@@ -541,31 +505,31 @@ TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
     // Which stand-in each copy bound: the one whose game moves with the copy's counts.
     auto logs = [&] {
         std::ostringstream out;
-        out << "left stand-in: " << testing::PrintToString(left.Log()) << "\n";
-        out << "right stand-in: " << testing::PrintToString(right.Log()) << "\n";
+        out << "left stand-in: " << testing::PrintToString(StandInLog(leftLog)) << "\n";
+        out << "right stand-in: " << testing::PrintToString(StandInLog(rightLog)) << "\n";
         for (const std::wstring& name : FileNamesIn(first / L"Log"))
             out << Narrow(name) << ": " << testing::PrintToString(LogLines(first / (L"Log\\" + name))) << "\n";
         return out.str();
     };
-    ASSERT_TRUE(WaitUntil([&] { return left.Rounds() >= 1 && right.Rounds() >= 1; }, 2 * kRoundTime))
+    ASSERT_TRUE(WaitUntil([&] { return FinishedRounds(leftLog) >= 1 && FinishedRounds(rightLog) >= 1; }, 2 * kRoundTime))
         << "both stand-ins are played\n"
         << logs();
     auto countsMatch = [&](const ProgramProcess& a, const ProgramProcess& b) {
-        const std::string l = std::to_string(left.Rounds()), r = std::to_string(right.Rounds());
+        const std::string l = std::to_string(FinishedRounds(leftLog)), r = std::to_string(FinishedRounds(rightLog));
         return (a.Text(RoundsLabel) == l && b.Text(RoundsLabel) == r) ||
                (a.Text(RoundsLabel) == r && b.Text(RoundsLabel) == l);
     };
     EXPECT_TRUE(WaitUntil([&] { return countsMatch(first, *second); }, kRoundTime))
         << first.Text(RoundsLabel) << " and " << second->Text(RoundsLabel) << " rounds in the windows, "
-        << left.Rounds() << " and " << right.Rounds() << " in the stand-ins";
+        << FinishedRounds(leftLog) << " and " << FinishedRounds(rightLog) << " in the stand-ins";
     EXPECT_EQ(FileNamesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
 
     // The second copy ends as a crash would: its window is free for the third.
-    const int leftRounds = left.Rounds(), rightRounds = right.Rounds();
+    const int leftRounds = FinishedRounds(leftLog), rightRounds = FinishedRounds(rightLog);
     second.reset();
     ASSERT_TRUE(go(third));
     EXPECT_TRUE(WaitUntil([&] { return third.Text(RoundsLabel) == "1"; }, 2 * kRoundTime));
-    EXPECT_TRUE(WaitUntil([&] { return left.Rounds() > leftRounds && right.Rounds() > rightRounds; },
+    EXPECT_TRUE(WaitUntil([&] { return FinishedRounds(leftLog) > leftRounds && FinishedRounds(rightLog) > rightRounds; },
                           2 * kRoundTime))
         << "both stand-ins are played on";
 }

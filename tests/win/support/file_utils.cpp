@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "scoped.h"
 #include "text.h"
@@ -47,6 +48,17 @@ std::vector<unsigned char> ReadWholeFile(const std::wstring& path) {
     ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     bytes.resize(read);
     return bytes;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+    const std::vector<unsigned char> bytes = ReadWholeFile(path);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size) {

@@ -24,6 +24,8 @@ private:
 std::wstring BuildOutput(const char* unixPath);
 
 std::vector<unsigned char> ReadWholeFile(const std::wstring& path);
+// A text file's lines, without their ends ("\n" or "\r\n"); none when it cannot be read.
+std::vector<std::string> ReadLines(const std::wstring& path);
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size);
 // Copies a file, creating the folders on the way.
 bool CopyInto(const std::wstring& source, const std::wstring& destination);
