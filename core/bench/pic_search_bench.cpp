@@ -15,8 +15,10 @@
 // --frames=a,b limits the run to some frames (the reference is slow on large templates).
 // --work runs each search twice and nothing else, naming them in order, for counting
 // instructions, which a loaded machine does not change:
-//   valgrind --tool=callgrind --dump-after='engine::FindFirstPic*' pic_search_bench --work
-// leaves one file per search (the second of each pair is the one to read).
+//   valgrind --tool=callgrind --compress-strings=no --dump-after='engine::FindFirstPic*' pic_search_bench --work
+// leaves one file per search (the second of each pair is the one to read); without
+// --compress-strings=no a file names only the functions first seen in it, and
+// callgrind_annotate then shows nothing but its total.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
