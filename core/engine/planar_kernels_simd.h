@@ -25,7 +25,10 @@ inline bool FinishOne(const std::uint8_t* r, const std::uint8_t* g, const std::u
     for (int i = from; i < count; ++i) {
         const engine::PlanarProbe& p = probes[i];
         const std::ptrdiff_t o = at + p.offset;
-        const bool inside = engine::Inside(p, 0, r[o]) && engine::Inside(p, 1, g[o]) && engine::Inside(p, 2, b[o]);
+        // As engine::Inside, written out: an inline function of another header, compiled here
+        // with this file's instruction set, could be the copy the rest of the program calls.
+        auto within = [&p](int c, std::uint8_t f) { return static_cast<std::uint8_t>(p.hi[c] - f) <= p.width[c]; };
+        const bool inside = within(0, r[o]) && within(1, g[o]) && within(2, b[o]);
         if (!inside && ++misses > maxMiss) return false;
     }
     return true;
