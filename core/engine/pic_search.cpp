@@ -348,13 +348,6 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
         FramePlanes& p = *plan.planes;
         p.Make(y - p.area.top, y - p.area.top + plan.rows);
         const std::ptrdiff_t rowAt = static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left;
-        // The bound tests run on runs of boundLanes corners (a whole number of spans);
-        // their answer serves each span of the run.
-        const int boundLanes = BestBoundKernel().lanes;
-        const std::ptrdiff_t boundAt =
-            plan.bound ? static_cast<std::ptrdiff_t>(y - p.area.top) * plan.bound->stride() - p.area.left : 0;
-        int boundRun = -1;
-        BoundBits boundBits{};
         // Spans start at multiples of `lanes` from the left edge, so that they hold whole groups.
         const int firstSpan = (xa - x0) / lanes, endSpan = (xb - x0 + lanes - 1) / lanes;
         auto emitSpan = [&](int x, std::uint32_t found) {
@@ -384,6 +377,13 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
             }
             return false;
         }
+        // The bound tests run on runs of boundLanes corners (a whole number of spans);
+        // their answer serves each span of the run.
+        const int boundLanes = BestBoundKernel().lanes;
+        const std::ptrdiff_t boundAt =
+            plan.bound ? static_cast<std::ptrdiff_t>(y - p.area.top) * plan.bound->stride() - p.area.left : 0;
+        int boundRun = -1;
+        BoundBits boundBits{};
         for (int i = firstSpan; i < endSpan; ++i) {
             const int s = left ? endSpan - 1 - (i - firstSpan) : i;
             const int x = x0 + s * lanes;

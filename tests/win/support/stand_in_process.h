@@ -10,10 +10,8 @@
 
 class StandInProcess {
 public:
-    // Starts `exe` with the arguments, in `folder` (the test's own when empty).
-    StandInProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder = L"") {
-        process_.Start(exe, arguments, folder);
-    }
+    // Starts `exe` with the arguments, in the test's own folder.
+    StandInProcess(const std::wstring& exe, const std::wstring& arguments) { process_.Start(exe, arguments); }
     bool Started() const { return process_.Started(); }
     // Its exit code once it has ended within the time, else -1.
     long Wait(DWORD milliseconds = 10000) { return process_.ExitCode(milliseconds); }
