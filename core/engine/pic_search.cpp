@@ -11,6 +11,7 @@
 
 #include "bound_kernels.h"
 #include "color_sample.h"
+#include "exact_order.h"
 #include "frame_planes.h"
 #include "match_kernels.h"
 #include "mismatch_bound.h"
@@ -27,6 +28,7 @@ constexpr long long kDefaultThreadWorthIt = 2'000'000;
 std::atomic<long long> g_threadWorthIt{kDefaultThreadWorthIt};
 std::atomic<long long> g_twoThreadScans{0};
 std::atomic<long long> g_boundRuns{0};
+std::atomic<long long> g_hardRuns{0};
 std::atomic<long long> g_frontLoadedPlans{0};
 
 // What every picture of one search shares: the clipped area, its colour sample, the byte
@@ -329,10 +331,16 @@ private:
     int pairBand_ = -1;
 };
 
+// The order in which one scan tries an exact plan's probes; empty for other plans.
+ExactOrder ExactOrderOf(const Plan& plan) {
+    return ExactOrder(plan.maxMiss == 0 ? std::span<const PlanarProbe>(plan.planar) : std::span<const PlanarProbe>());
+}
+
 // Calls emit(x) for the matching corners xa <= x < xb of row y in the row's scan direction
 // until emit returns true; returns whether it did.
 template <typename Emit>
-bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int xa, int xb, Emit&& emit) {
+bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder& order, int y, int xa, int xb,
+             Emit&& emit) {
     const int x0 = plan.corners.left;
     const bool left = ColumnsLeft(plan.dir);
     if (xa >= xb || groups.NoneLeft(y)) return false;
@@ -359,20 +367,30 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
             return false;
         };
         if (plan.maxMiss == 0 && !plan.ranges && !plan.bound) {
-            // Exact, nothing before the count: one call walks the row, and one more after each
-            // run with a match (FindAllPics goes on past it).
+            // Exact, nothing before the count: one call walks the row with the first probes,
+            // and returns at each run that holds them, which the rest then finish (FindAllPics
+            // goes on past a match).
             const int spans = endSpan - firstSpan;
             const int firstX = x0 + (left ? endSpan - 1 : firstSpan) * lanes;
             const int lastX = x0 + (left ? firstSpan : endSpan - 1) * lanes;
             const std::ptrdiff_t step = left ? -lanes : lanes;
             const auto firstAlive = static_cast<std::uint32_t>(inside(firstX, lanes));
             const auto lastAlive = static_cast<std::uint32_t>(inside(lastX, lanes));
-            std::uint32_t found = 0;
+            const int count = order.count(), first = order.first();
+            std::uint32_t held = 0;
             for (int from = 0; from < spans;) {
                 const int s = kernel.exactRow(p.red(), p.green(), p.blue(), rowAt + firstX, step, spans, from, firstAlive,
-                                              lastAlive, plan.planar.data(), static_cast<int>(plan.planar.size()), &found);
+                                              lastAlive, order.data(), first, &held);
                 if (s < 0) return false;
-                if (emitSpan(firstX + s * static_cast<int>(step), found)) return true;
+                const int x = firstX + s * static_cast<int>(step);
+                std::uint32_t found = held;
+                if (first < count) {
+                    g_hardRuns.fetch_add(1, std::memory_order_relaxed);
+                    found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, order.data() + first, count - first, 0, held);
+                    if (const std::uint32_t failed = held & ~found)
+                        order.Learn(p.red(), p.green(), p.blue(), rowAt + x + std::countr_zero(failed));
+                }
+                if (emitSpan(x, found)) return true;
                 from = s + 1;
             }
             return false;
@@ -430,10 +448,11 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, int y, int
 template <typename Emit>
 bool ScanRows(const Image& frame, const Plan& plan, int from, int to, const std::atomic<bool>* stop, Emit&& emit) {
     GroupBits groups(plan);
+    ExactOrder order = ExactOrderOf(plan);
     for (int i = from; i < to; ++i) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
         int y = RowsUp(plan.dir) ? plan.corners.bottom - 1 - i : plan.corners.top + i;
-        if (ScanRow(plan, frame, groups, y, plan.corners.left, plan.corners.right, [&](int x) { return emit(x, y); }))
+        if (ScanRow(plan, frame, groups, order, y, plan.corners.left, plan.corners.right, [&](int x) { return emit(x, y); }))
             return true;
     }
     return false;
@@ -531,6 +550,7 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
     const std::pair<int, int> stop = until ? ScanIndex(all, options.dir, until->first, until->second)
                                            : std::pair<int, int>{all.height(), 0};
     GroupBits groups(*plan);
+    ExactOrder order = ExactOrderOf(*plan);
     std::vector<std::pair<int, int>> spans;
     for (int i = 0; i < box.height(); ++i) {
         const int y = RowsUp(options.dir) ? box.bottom - 1 - i : box.top + i;
@@ -558,7 +578,7 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
                     xb = std::min(xb, until->first);
             }
             std::optional<std::pair<int, int>> found;
-            if (ScanRow(*plan, frame, groups, y, xa, xb, [&](int x) {
+            if (ScanRow(*plan, frame, groups, order, y, xa, xb, [&](int x) {
                     found = {x, y};
                     return true;
                 }))
@@ -577,6 +597,7 @@ SearchScratch::~SearchScratch() = default;
 long long SetThreadThresholdForTests(long long work) { return g_threadWorthIt.exchange(work); }
 long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
 long long BoundRunsForTests() { return g_boundRuns.load(); }
+long long HardRunsForTests() { return g_hardRuns.load(); }
 long long FrontLoadedPlansForTests() { return g_frontLoadedPlans.load(); }
 
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,

@@ -228,6 +228,52 @@ TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
     EXPECT_LT(found, searches * 9 / 10);
 }
 
+// A dark sea: each channel of each pixel drawn from a narrow dark band, with an island or
+// two of another colour.
+Image DarkSea(Scenes& scenes, int w, int h) {
+    Image im(w, h);
+    const int base = scenes.Between(0, 30);
+    for (Pixel& p : im.pixels)
+        p = MakePixel(base + scenes.Between(0, 15), base + scenes.Between(0, 15), base + scenes.Between(0, 15));
+    for (int n = scenes.Between(0, 2); n > 0; --n) {
+        const int x = scenes.Between(0, w - 8), y = scenes.Between(0, h - 8);
+        for (int i = 0; i < 64; ++i) im.at(x + i % 8, y + i / 8) = 0x6080A0;
+    }
+    return im;
+}
+
+TEST(PicSearchProperty, ExactSearchesOverADarkSeaAgreeWithTheDefinition) {
+    // With a tolerance of 12 a probe holds at about 87 % of the sea's positions, so many
+    // runs hold the first probes and are finished by the rest, and the scan learns from
+    // them. Templates of 36 to 196 pixels cut from the frame (present) or another sea
+    // (absent), now and then with one pixel changed.
+    Scenes scenes(8642);
+    const long long hardBefore = HardRunsForTests();
+    const long long previous = SetThreadThresholdForTests(0);
+    int found = 0, searches = 0;
+    for (int round = 0; round < 40; ++round) {
+        Image frame = DarkSea(scenes, scenes.Between(60, 130), scenes.Between(30, 70));
+        Image other = DarkSea(scenes, frame.width, frame.height);
+        const int w = scenes.Between(6, 14), h = scenes.Between(6, 14);
+        const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
+        Image cut = Crop(scenes.Between(0, 2) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
+        if (scenes.Between(0, 3) == 0) cut.at(scenes.Between(0, w - 1), scenes.Between(0, h - 1)) ^= 0x0C0000;
+        PicTemplate pic = PrepareTemplate(std::move(cut));
+        const PicTemplate* pics[] = {&pic};
+        SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {12, 12, 12}, .sim = 1.0,
+                              .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
+        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+        ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected)) << "round " << round;
+        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
+        found += expected.has_value();
+        ++searches;
+    }
+    SetThreadThresholdForTests(previous);
+    EXPECT_GT(HardRunsForTests() - hardBefore, 100);
+    EXPECT_GT(found, searches / 5);
+    EXPECT_LT(found, searches * 4 / 5);
+}
+
 TEST(PicSearchProperty, OneChannelMismatchesRightAtTheAllowedCount) {
     // Exact cut-outs of a texture with k pixels pushed beyond the tolerance in one channel
     // (up or down), searched with a similarity that allows exactly k mismatches, one fewer
