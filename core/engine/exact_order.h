@@ -27,7 +27,11 @@ public:
     static constexpr int kLearntAt = 2;
     static constexpr int kMostLearnt = 8;
 
-    explicit ExactOrder(std::span<const PlanarProbe> probes) : probes_(probes.begin(), probes.end()) {}
+    // Reads `probes` until the first probe learnt, which makes a copy to reorder: most
+    // scans learn nothing and copy nothing. `probes` outlives the order.
+    explicit ExactOrder(std::span<const PlanarProbe> probes) : probes_(probes) {}
+    ExactOrder(const ExactOrder&) = delete;  // probes_ may point into own_
+    ExactOrder& operator=(const ExactOrder&) = delete;
 
     const PlanarProbe* data() const { return probes_.data(); }
     int count() const { return static_cast<int>(probes_.size()); }
@@ -39,7 +43,8 @@ public:
     void Learn(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at);
 
 private:
-    std::vector<PlanarProbe> probes_;
+    std::span<const PlanarProbe> probes_;  // the plan's, or own_ once something is learnt
+    std::vector<PlanarProbe> own_;
     int learnt_ = 0;
 };
 

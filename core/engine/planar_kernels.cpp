@@ -11,10 +11,7 @@ std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
     if ((alive & 1u) == 0) return 0;
     int miss = 0;
     for (int i = 0; i < count; ++i) {
-        const PlanarProbe& p = probes[i];
-        const std::ptrdiff_t o = at + p.offset;
-        const bool inside = Inside(p, 0, r[o]) && Inside(p, 1, g[o]) && Inside(p, 2, b[o]);
-        if (!inside && ++miss > maxMiss) return 0;
+        if (!InsideAll(probes[i], r, g, b, at) && ++miss > maxMiss) return 0;
     }
     return 1;
 }

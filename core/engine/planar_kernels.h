@@ -28,6 +28,13 @@ inline bool Inside(const PlanarProbe& p, int c, std::uint8_t f) {
     return static_cast<std::uint8_t>(p.hi[c] - f) <= p.width[c];
 }
 
+// Whether the pixel at `at` + the probe's offset of planes r, g, b lies in its ranges.
+inline bool InsideAll(const PlanarProbe& p, const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
+                      std::ptrdiff_t at) {
+    const std::ptrdiff_t o = at + p.offset;
+    return Inside(p, 0, r[o]) && Inside(p, 1, g[o]) && Inside(p, 2, b[o]);
+}
+
 // Bit i set when position `at` + i of planes r, g, b has at most `maxMiss` mismatches.
 // Only the positions set in `alive` are looked at; the others come back clear. `count`
 // is at most kMaxPlanarProbes.

@@ -44,7 +44,8 @@ void LearnFrom(ExactOrder& order, int n, const std::vector<int>& fails) {
 TEST(ExactOrder, TheFirstProbeFailedAfterTheHardRunsOnesMovesUpAndTheFirstLearntStay) {
     static_assert(ExactOrder::kLearntAt == 2 && ExactOrder::kMostLearnt == 8 && ExactOrder::kHardAfter == 32);
     const int n = 48;
-    ExactOrder order(ProbesFor100(n));
+    const std::vector<PlanarProbe> probes = ProbesFor100(n);
+    ExactOrder order(probes);
     struct Step {
         std::vector<int> fails;    // the probes the position fails
         std::vector<int> leading;  // the order's first twelve probes after it
@@ -74,7 +75,8 @@ TEST(ExactOrder, TheFirstProbeFailedAfterTheHardRunsOnesMovesUpAndTheFirstLearnt
 }
 
 TEST(ExactOrder, FewProbesAreNeverHard) {
-    ExactOrder order(ProbesFor100(ExactOrder::kHardAfter));
+    const std::vector<PlanarProbe> probes = ProbesFor100(ExactOrder::kHardAfter);
+    ExactOrder order(probes);
     EXPECT_EQ(order.first(), ExactOrder::kHardAfter);
     LearnFrom(order, ExactOrder::kHardAfter, {31});
     EXPECT_EQ(Offsets(order), Identity(ExactOrder::kHardAfter));

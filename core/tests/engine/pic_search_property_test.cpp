@@ -19,6 +19,20 @@ std::string Describe(const std::optional<PicMatch>& m) {
     return m ? std::to_string(m->index) + "|" + std::to_string(m->x) + "|" + std::to_string(m->y) : "none";
 }
 
+// FindFirstPic's and FindAllPics' answers against the definition's; counts in `found`
+// whether the definition finds a picture.
+testing::AssertionResult AgreesWithTheDefinition(const Image& frame, std::span<const PicTemplate* const> pics,
+                                                 const SearchOptions& options, int& found) {
+    const std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
+    found += expected.has_value();
+    const std::optional<PicMatch> first = FindFirstPic(frame, pics, options);
+    if (Describe(first) != Describe(expected))
+        return testing::AssertionFailure() << "FindFirstPic " << Describe(first) << ", expected " << Describe(expected);
+    if (FindAllPics(frame, pics, options) != ReferenceFindAllPics(frame, pics, options))
+        return testing::AssertionFailure() << "FindAllPics differs from the definition";
+    return testing::AssertionSuccess();
+}
+
 class Scenes {
 public:
     explicit Scenes(unsigned seed) : rng_(seed) {}
@@ -81,6 +95,12 @@ private:
     SearchScratch scratch_;
 };
 
+// A w x h cut at a random place of `frame`, or of `other` one time in `otherOneIn`.
+Image CutOfEither(Scenes& scenes, const Image& frame, const Image& other, int w, int h, int otherOneIn) {
+    const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
+    return Crop(scenes.Between(1, otherOneIn) == 1 ? other : frame, {x0, y0, x0 + w, y0 + h});
+}
+
 TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
     Scenes scenes(20240611);
     int found = 0;
@@ -91,12 +111,7 @@ TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
         std::vector<const PicTemplate*> pics;
         for (const PicTemplate& t : owned) pics.push_back(scenes.Between(0, 9) == 0 ? nullptr : &t);
         SearchOptions options = scenes.Options(frame);
-
-        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-        std::optional<PicMatch> actual = FindFirstPic(frame, pics, options);
-        ASSERT_EQ(Describe(actual), Describe(expected)) << "round " << round;
-        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
-        found += expected.has_value();
+        ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round;
     }
     // The generator must produce both outcomes often, or the comparison proves little.
     EXPECT_GT(found, 300);
@@ -121,12 +136,7 @@ TEST(PicSearchProperty, TwoThreadsAgreeWithTheDefinition) {
             SearchOptions options = scenes.Options(frame);
             options.dir = ScanDirFrom(dir);
             options.threads = 2;
-            std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected))
-                << "round " << round << " dir " << dir;
-            ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options))
-                << "round " << round << " dir " << dir;
-            found += expected.has_value();
+            ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round << " dir " << dir;
             ++searches;
         }
     }
@@ -162,10 +172,7 @@ TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {
                                (n - wrong - 1) / static_cast<double>(n)};
         SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {0x20, 0x30, 0x40},
                               .sim = sims[scenes.Between(0, 2)], .dir = ScanDirFrom(scenes.Between(0, 3))};
-        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-        ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected)) << "round " << round;
-        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
-        found += expected.has_value();
+        ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round;
     }
     EXPECT_GT(found, 300);
     EXPECT_LT(found, 1400);
@@ -204,8 +211,7 @@ TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
         Image frame = Textured(scenes, scenes.Between(40, 110), scenes.Between(24, 70));
         Image other = Textured(scenes, frame.width, frame.height);
         const int w = scenes.Between(4, 22), h = scenes.Between(4, 18);
-        const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
-        Image cut = Crop(scenes.Between(0, 3) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
+        Image cut = CutOfEither(scenes, frame, other, w, h, 4);
         for (Pixel& p : cut.pixels)
             if (scenes.Between(0, 9) == 0) p ^= 0x404040;
         PicTemplate pic = PrepareTemplate(std::move(cut));
@@ -213,12 +219,7 @@ TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
         for (double sim : {0.6, 0.8, 0.9, 0.98}) {
             SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {0x20, 0x30, 0x40}, .sim = sim,
                                   .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
-            std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-            ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected))
-                << "round " << round << " sim " << sim;
-            ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options))
-                << "round " << round << " sim " << sim;
-            found += expected.has_value();
+            ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round << " sim " << sim;
             ++searches;
         }
     }
@@ -255,17 +256,13 @@ TEST(PicSearchProperty, ExactSearchesOverADarkSeaAgreeWithTheDefinition) {
         Image frame = DarkSea(scenes, scenes.Between(60, 130), scenes.Between(30, 70));
         Image other = DarkSea(scenes, frame.width, frame.height);
         const int w = scenes.Between(6, 14), h = scenes.Between(6, 14);
-        const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
-        Image cut = Crop(scenes.Between(0, 2) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
+        Image cut = CutOfEither(scenes, frame, other, w, h, 3);
         if (scenes.Between(0, 3) == 0) cut.at(scenes.Between(0, w - 1), scenes.Between(0, h - 1)) ^= 0x0C0000;
         PicTemplate pic = PrepareTemplate(std::move(cut));
         const PicTemplate* pics[] = {&pic};
         SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {12, 12, 12}, .sim = 1.0,
                               .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
-        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-        ASSERT_EQ(Describe(FindFirstPic(frame, pics, options)), Describe(expected)) << "round " << round;
-        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
-        found += expected.has_value();
+        ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round;
         ++searches;
     }
     SetThreadThresholdForTests(previous);
