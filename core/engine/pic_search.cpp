@@ -30,6 +30,7 @@ std::atomic<long long> g_twoThreadScans{0};
 std::atomic<long long> g_boundRuns{0};
 std::atomic<long long> g_hardRuns{0};
 std::atomic<long long> g_frontLoadedPlans{0};
+std::atomic<long long> g_twoTogetherPlans{0};
 
 // What every picture of one search shares: the clipped area, its colour sample, the byte
 // planes and, once a picture allows mismatches, the frame's group ranges. Each is made
@@ -87,6 +88,7 @@ struct Plan {
     FramePlanes* planes = nullptr;
     int rows = 0;  // the template's height: rows of planes a row of positions reads
     std::vector<PlanarProbe> planar;
+    int together = 1;  // exact: the probes the row kernel tests before its first look at a run
     std::vector<Probe> packed;
     Tolerance delta;
     // With blocks: groups of positions are filtered first.
@@ -130,6 +132,12 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     plan.bound = &planes;
 }
 
+// An exact row kernel tests the first two probes of a run before its first look where the
+// first alone leaves positions in at least this share of runs. Measured on the benchmark's
+// frames (AVX2): 3 to 16 % less time where a tenth or more of the runs held the first probe,
+// 2 to 8 % more where fewer than a twentieth did, whose runs end at the first probe.
+constexpr double kTwoProbesTogetherFrom = 0.1;
+
 // How many template pixels are ordered by rarity before the rest. An exact search gives
 // most positions up at one of its first probes, so ranking 1024 pixels spread over the
 // template serves it as well as ranking all: on real pictures the first probes then come
@@ -158,10 +166,17 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
         plan.planes = &frame.planes();
         plan.rows = im.height;
         const Tolerance d = options.delta;
-        for (const Probe& p : orderedProbes(plan.planes->stride)) {
+        const std::vector<Probe> probes = orderedProbes(plan.planes->stride);
+        for (const Probe& p : probes) {
             const int lo[3] = {Low(Red(p.color), d.r), Low(Green(p.color), d.g), Low(Blue(p.color), d.b)};
             const int hi[3] = {High(Red(p.color), d.r), High(Green(p.color), d.g), High(Blue(p.color), d.b)};
             plan.planar.push_back(ProbeBetween(static_cast<std::int32_t>(p.offset), lo, hi));
+        }
+        if (plan.maxMiss == 0 && probes.size() >= 2 &&
+            FirstProbeRunShare(probes[0], plan.planes->stride, frame.image(), plan.corners, d, BestPlanarKernel().lanes) >=
+                kTwoProbesTogetherFrom) {
+            plan.together = 2;
+            g_twoTogetherPlans.fetch_add(1, std::memory_order_relaxed);
         }
     } else {
         plan.packed = orderedProbes(frame.image().width);
@@ -380,7 +395,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
             std::uint32_t held = 0;
             for (int from = 0; from < spans;) {
                 const int s = kernel.exactRow(p.red(), p.green(), p.blue(), rowAt + firstX, step, spans, from, firstAlive,
-                                              lastAlive, order.data(), first, &held);
+                                              lastAlive, order.data(), first, plan.together, &held);
                 if (s < 0) return false;
                 const int x = firstX + s * static_cast<int>(step);
                 std::uint32_t found = held;
@@ -599,6 +614,7 @@ long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
 long long BoundRunsForTests() { return g_boundRuns.load(); }
 long long HardRunsForTests() { return g_hardRuns.load(); }
 long long FrontLoadedPlansForTests() { return g_frontLoadedPlans.load(); }
+long long TwoTogetherPlansForTests() { return g_twoTogetherPlans.load(); }
 
 std::optional<PicMatch> FindFirstPic(const Image& frame, std::span<const PicTemplate* const> pics,
                                      const SearchOptions& options) {

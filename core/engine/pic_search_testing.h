@@ -26,6 +26,9 @@ long long HardRunsForTests();
 // How many exact searches so far moved probes to the front for the hard positions of
 // their frame (probe_order.h).
 long long FrontLoadedPlansForTests();
+// How many exact searches so far had their row kernel test two probes before its first
+// look at a run.
+long long TwoTogetherPlansForTests();
 
 // The plain kernels, one position a call.
 const PlanarKernel& ScalarPlanarKernel();

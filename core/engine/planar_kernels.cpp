@@ -18,7 +18,8 @@ std::uint32_t ScalarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
 
 int ScalarExactRow(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                    std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                   const PlanarProbe* probes, int count, std::uint32_t* found) {
+                   const PlanarProbe* probes, int count, int /*together: one lane has no guess to lose*/,
+                   std::uint32_t* found) {
     for (int s = from; s < spans; ++s) {
         std::uint32_t alive = s == 0 ? firstAlive & 1u : 1u;
         if (s == spans - 1) alive &= lastAlive;

@@ -48,9 +48,14 @@ using PlanarKernelFn = std::uint32_t (*)(const std::uint8_t* r, const std::uint8
 // last run). From run `from` on, the first run with a match: its number, and its matching
 // positions as bits in *found; -1 if none. One call a row rather than one a run: an exact
 // search gives up most runs at their first probe, where the call cost as much as the work.
+// `together` (1 or 2) probes are tested before the first look whether any position of a
+// run is left: 2 where the first probe alone leaves some in many runs, so that whether a
+// run ends there is hard to foretell and the wrong guess costs more than the second probe.
+// Any value gives the same answer.
 using PlanarExactRowFn = int (*)(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
                                  std::ptrdiff_t at, std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive,
-                                 std::uint32_t lastAlive, const PlanarProbe* probes, int count, std::uint32_t* found);
+                                 std::uint32_t lastAlive, const PlanarProbe* probes, int count, int together,
+                                 std::uint32_t* found);
 
 struct PlanarKernel {
     int lanes = 1;
@@ -71,9 +76,11 @@ std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, cons
                               const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive);
 int PlanarExactRowAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, std::uint32_t* found);
+                       const PlanarProbe* probes, int count, int together,
+                       std::uint32_t* found);
 int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, std::uint32_t* found);
+                       const PlanarProbe* probes, int count, int together,
+                       std::uint32_t* found);
 
 }  // namespace engine

@@ -34,26 +34,35 @@ inline bool FinishOne(const std::uint8_t* r, const std::uint8_t* g, const std::u
     return true;
 }
 
-// Exact: a position is out at its first mismatch.
+// Exact: a position is out at its first mismatch. With kTogether 2 the first two probes
+// are both tested before the first look (count >= 2).
+template <int kTogether>
 inline std::uint32_t ExactRun(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                               const engine::PlanarProbe* probes, int count, std::uint32_t alive) {
     Vec inside = EqZero(Zero());
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    if constexpr (kTogether == 2) {
+        inside = EqZero(Or(Outside(r, g, b, at, probes[0]), Outside(r, g, b, at, probes[1])));
+        if ((LaneMask(inside) & alive) == 0) return 0;
+        i = 2;
+    }
+    for (; i < count; ++i) {
         inside = And(inside, EqZero(Outside(r, g, b, at, probes[i])));
         if ((LaneMask(inside) & alive) == 0) return 0;
     }
     return LaneMask(inside) & alive;
 }
 
-inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                              std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                              const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
-    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
+template <int kTogether>
+inline int ExactRowRuns(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                        const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
+    const std::uint32_t all = ~0u >> (32 - kLanes);
     for (int s = from; s < spans; ++s) {
         std::uint32_t alive = s == 0 ? firstAlive & all : all;
         if (s == spans - 1) alive &= lastAlive;
         if (alive == 0) continue;
-        const std::uint32_t m = ExactRun(r, g, b, at + s * step, probes, count, alive);
+        const std::uint32_t m = ExactRun<kTogether>(r, g, b, at + s * step, probes, count, alive);
         if (m != 0) {
             *found = m;
             return s;
@@ -62,13 +71,21 @@ inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, cons
     return -1;
 }
 
+inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                              std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                              const engine::PlanarProbe* probes, int count, int together, std::uint32_t* found) {
+    if (together == 2 && count >= 2)
+        return ExactRowRuns<2>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+    return ExactRowRuns<1>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+}
+
 inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
                                      std::ptrdiff_t at, const engine::PlanarProbe* probes, int count, int maxMiss,
                                      std::uint32_t alive) {
-    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
+    const std::uint32_t all = ~0u >> (32 - kLanes);
     alive &= all;
     if (alive == 0) return 0;
-    if (maxMiss == 0) return ExactRun(r, g, b, at, probes, count, alive);
+    if (maxMiss == 0) return ExactRun<1>(r, g, b, at, probes, count, alive);
     const std::uint32_t few = alive & (alive - 1);
     if ((few & (few - 1)) == 0) {
         std::uint32_t found = 0;

@@ -58,8 +58,8 @@ std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, cons
 
 int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, std::uint32_t* found) {
-    return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+                       const PlanarProbe* probes, int count, int together, std::uint32_t* found) {
+    return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, together, found);
 }
 
 void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,

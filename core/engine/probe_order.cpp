@@ -76,6 +76,8 @@ constexpr int kDraws = 4;
 constexpr int kRuns = 8;
 constexpr int kRunLanes = 32;
 constexpr int kCostCap = 32;
+// Runs sampled for the share of runs the first probe leaves positions in.
+constexpr int kShareRuns = 128;
 
 // Probes as offsets in the frame's own rows, each with its colour.
 struct FrameProbe {
@@ -84,6 +86,20 @@ struct FrameProbe {
 };
 
 bool Holds(const Pixel* corner, const FrameProbe& p, Tolerance delta) { return Within(corner[p.at], p.color, delta); }
+
+FrameProbe InFrame(const Probe& p, std::ptrdiff_t stride, const Image& frame) {
+    return {p.offset / stride * frame.width + p.offset % stride, p.color};
+}
+
+// Numbers below n drawn from a fixed sequence: the same frame and template are always
+// sampled alike, and get the same order.
+struct FixedSequence {
+    std::uint32_t state = 0x2545F491u;
+    int operator()(int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((static_cast<std::uint64_t>(state) * static_cast<std::uint32_t>(n)) >> 32);
+    }
+};
 
 // The probes the runs starting at `runs` cost in the order `order` (indices into `probes`).
 int RunsCost(const std::vector<const Pixel*>& runs, int lanes, const std::vector<FrameProbe>& probes,
@@ -113,18 +129,10 @@ bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride
     const int candidates = std::min(kCandidates, static_cast<int>(probes.size()));
     std::vector<FrameProbe> near;
     near.reserve(static_cast<std::size_t>(candidates));
-    auto place = [&](int i) {
-        const Probe& p = probes[static_cast<std::size_t>(i)];
-        near.push_back({p.offset / stride * frame.width + p.offset % stride, p.color});
-    };
+    auto place = [&](int i) { near.push_back(InFrame(probes[static_cast<std::size_t>(i)], stride, frame)); };
     for (int i = 0; i < kFirstProbes; ++i) place(i);
 
-    // A fixed sequence: the same frame and template always get the same order.
-    std::uint32_t state = 0x2545F491u;
-    auto next = [&state](int n) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((static_cast<std::uint64_t>(state) * static_cast<std::uint32_t>(n)) >> 32);
-    };
+    FixedSequence next;
     std::vector<const Pixel*> hard;
     int hardCount = 0;
     for (int i = 0; i < kSamples; ++i) {
@@ -230,6 +238,25 @@ bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride
     reordered.insert(reordered.end(), probes.begin() + candidates, probes.end());
     probes = std::move(reordered);
     return true;
+}
+
+double FirstProbeRunShare(const Probe& first, std::ptrdiff_t stride, const Image& frame, Rect corners, Tolerance delta,
+                          int lanes) {
+    if (corners.empty() || static_cast<long long>(corners.width()) * corners.height() < kLeastPositions) return 0;
+    const FrameProbe probe = InFrame(first, stride, frame);
+    FixedSequence next;
+    int held = 0;
+    for (int i = 0; i < kShareRuns; ++i) {
+        const int x = corners.left + next(corners.width()), y = corners.top + next(corners.height());
+        const Pixel* run = frame.row(y) + x;
+        const int n = std::min(lanes, corners.right - x);
+        for (int lane = 0; lane < n; ++lane)
+            if (Holds(run + lane, probe, delta)) {
+                ++held;
+                break;
+            }
+    }
+    return static_cast<double>(held) / kShareRuns;
 }
 
 }  // namespace engine

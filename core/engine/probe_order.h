@@ -30,4 +30,10 @@ std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const Col
 bool FrontLoadForHardPositions(std::vector<Probe>& probes, std::ptrdiff_t stride, const Image& frame, Rect corners,
                                Tolerance delta);
 
+// The share of runs of `lanes` neighbouring positions among the top-left corners `corners`
+// of which the probe `first` (in rows `stride` pixels apart) holds at one at least, from a
+// fixed sample of runs; 0 where there are too few positions to be worth sampling.
+double FirstProbeRunShare(const Probe& first, std::ptrdiff_t stride, const Image& frame, Rect corners, Tolerance delta,
+                          int lanes);
+
 }  // namespace engine

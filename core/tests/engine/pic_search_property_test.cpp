@@ -246,14 +246,15 @@ Image DarkSea(Scenes& scenes, int w, int h) {
 TEST(PicSearchProperty, ExactSearchesOverADarkSeaAgreeWithTheDefinition) {
     // With a tolerance of 12 a probe holds at about 87 % of the sea's positions, so many
     // runs hold the first probes and are finished by the rest, and the scan learns from
-    // them. Templates of 36 to 196 pixels cut from the frame (present) or another sea
-    // (absent), now and then with one pixel changed.
+    // them; the frames are large enough for the row kernel to be told to test two probes
+    // before its first look. Templates of 36 to 196 pixels cut from the frame (present) or
+    // another sea (absent), now and then with one pixel changed.
     Scenes scenes(8642);
-    const long long hardBefore = HardRunsForTests();
+    const long long hardBefore = HardRunsForTests(), twoBefore = TwoTogetherPlansForTests();
     const long long previous = SetThreadThresholdForTests(0);
     int found = 0, searches = 0;
     for (int round = 0; round < 40; ++round) {
-        Image frame = DarkSea(scenes, scenes.Between(60, 130), scenes.Between(30, 70));
+        Image frame = DarkSea(scenes, scenes.Between(210, 300), scenes.Between(100, 140));
         Image other = DarkSea(scenes, frame.width, frame.height);
         const int w = scenes.Between(6, 14), h = scenes.Between(6, 14);
         Image cut = CutOfEither(scenes, frame, other, w, h, 3);
@@ -267,6 +268,7 @@ TEST(PicSearchProperty, ExactSearchesOverADarkSeaAgreeWithTheDefinition) {
     }
     SetThreadThresholdForTests(previous);
     EXPECT_GT(HardRunsForTests() - hardBefore, 100);
+    EXPECT_GT(TwoTogetherPlansForTests() - twoBefore, searches);  // FindFirstPic and FindAllPics
     EXPECT_GT(found, searches / 5);
     EXPECT_LT(found, searches * 4 / 5);
 }

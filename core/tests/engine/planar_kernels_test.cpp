@@ -128,8 +128,9 @@ TEST(PlanarKernels, ExactRowsStopAtTheFirstRunWithAMatch) {
             const std::uint32_t firstAlive = between(0, 2) ? all : static_cast<std::uint32_t>(rng()) & all;
             const std::uint32_t lastAlive = between(0, 2) ? all : static_cast<std::uint32_t>(rng()) & all;
             std::uint32_t got = 0;
+            const int together = between(1, 2);
             const int s = k.exactRow(planes[0].data(), planes[1].data(), planes[2].data(), at, step, spans, from, firstAlive,
-                                     lastAlive, probes.data(), static_cast<int>(probes.size()), &got);
+                                     lastAlive, probes.data(), static_cast<int>(probes.size()), together, &got);
             // The runs one by one, lane by lane.
             int expected = -1;
             std::uint32_t bits = 0;
