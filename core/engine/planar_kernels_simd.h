@@ -34,38 +34,61 @@ inline bool FinishOne(const std::uint8_t* r, const std::uint8_t* g, const std::u
     return true;
 }
 
-// Exact: a position is out at its first mismatch. With kTogether 2 the first two probes
-// are both tested before the first look (count >= 2).
-template <int kTogether>
+// Exact: a position is out at its first mismatch.
 inline std::uint32_t ExactRun(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
                               const engine::PlanarProbe* probes, int count, std::uint32_t alive) {
     Vec inside = EqZero(Zero());
-    int i = 0;
-    if constexpr (kTogether == 2) {
-        inside = EqZero(Or(Outside(r, g, b, at, probes[0]), Outside(r, g, b, at, probes[1])));
-        if ((LaneMask(inside) & alive) == 0) return 0;
-        i = 2;
-    }
-    for (; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         inside = And(inside, EqZero(Outside(r, g, b, at, probes[i])));
         if ((LaneMask(inside) & alive) == 0) return 0;
     }
     return LaneMask(inside) & alive;
 }
 
+// Exact matches along a row (PlanarExactRowFn), the runs two at a time, side by side: one
+// look after each probe whether any position of either is left. Over a smooth area whether
+// a run is given up after a probe is hard to foretell, and a wrong guess costs more than a
+// probe; two runs a look halve the guesses. kTogether probes (0 to 2, at most count) come
+// before the first look.
 template <int kTogether>
-inline int ExactRowRuns(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                        const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
+inline int ExactRowPairs(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                         std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                         const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
     const std::uint32_t all = ~0u >> (32 - kLanes);
-    for (int s = from; s < spans; ++s) {
-        std::uint32_t alive = s == 0 ? firstAlive & all : all;
-        if (s == spans - 1) alive &= lastAlive;
-        if (alive == 0) continue;
-        const std::uint32_t m = ExactRun<kTogether>(r, g, b, at + s * step, probes, count, alive);
-        if (m != 0) {
-            *found = m;
+    for (int s = from; s < spans; s += 2) {
+        std::uint32_t alive0 = s == 0 ? firstAlive & all : all;
+        if (s == spans - 1) alive0 &= lastAlive;
+        std::uint32_t alive1 = 0;
+        if (s + 1 < spans) {
+            alive1 = all;
+            if (s + 1 == spans - 1) alive1 &= lastAlive;
+        }
+        const std::ptrdiff_t at0 = at + s * step, at1 = alive1 != 0 ? at0 + step : at0;  // no run past the row
+        Vec in0, in1;
+        if constexpr (kTogether == 2) {
+            in0 = EqZero(Or(Outside(r, g, b, at0, probes[0]), Outside(r, g, b, at0, probes[1])));
+            in1 = EqZero(Or(Outside(r, g, b, at1, probes[0]), Outside(r, g, b, at1, probes[1])));
+        } else if constexpr (kTogether == 1) {
+            in0 = EqZero(Outside(r, g, b, at0, probes[0]));
+            in1 = EqZero(Outside(r, g, b, at1, probes[0]));
+        } else {
+            in0 = in1 = EqZero(Zero());
+        }
+        int i = kTogether;
+        std::uint32_t m0 = LaneMask(in0) & alive0, m1 = LaneMask(in1) & alive1;
+        for (; (m0 | m1) != 0 && i < count; ++i) {
+            in0 = And(in0, EqZero(Outside(r, g, b, at0, probes[i])));
+            in1 = And(in1, EqZero(Outside(r, g, b, at1, probes[i])));
+            m0 = LaneMask(in0) & alive0;
+            m1 = LaneMask(in1) & alive1;
+        }
+        if (m0 != 0) {
+            *found = m0;
             return s;
+        }
+        if (m1 != 0) {
+            *found = m1;
+            return s + 1;
         }
     }
     return -1;
@@ -75,8 +98,9 @@ inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, cons
                               std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
                               const engine::PlanarProbe* probes, int count, int together, std::uint32_t* found) {
     if (together == 2 && count >= 2)
-        return ExactRowRuns<2>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
-    return ExactRowRuns<1>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+        return ExactRowPairs<2>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+    if (count >= 1) return ExactRowPairs<1>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+    return ExactRowPairs<0>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
 }
 
 inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
@@ -85,7 +109,7 @@ inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* 
     const std::uint32_t all = ~0u >> (32 - kLanes);
     alive &= all;
     if (alive == 0) return 0;
-    if (maxMiss == 0) return ExactRun<1>(r, g, b, at, probes, count, alive);
+    if (maxMiss == 0) return ExactRun(r, g, b, at, probes, count, alive);
     const std::uint32_t few = alive & (alive - 1);
     if ((few & (few - 1)) == 0) {
         std::uint32_t found = 0;

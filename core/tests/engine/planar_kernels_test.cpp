@@ -105,7 +105,7 @@ TEST(PlanarKernels, ExactRowsStopAtTheFirstRunWithAMatch) {
         for (int round = 0; round < 600; ++round) {
             // Each channel byte is either inside every probe's range or far outside it, inside
             // so often that about one run in a row holds a match whatever the kernel's width.
-            const int spans = between(1, 6), from = between(0, spans - 1), probeCount = between(1, 4);
+            const int spans = between(1, 6), from = between(0, spans - 1), probeCount = between(0, 4);
             const double pixelInside = std::pow(1.0 / (k.lanes * (spans - from)), 1.0 / probeCount);
             std::bernoulli_distribution good(std::cbrt(pixelInside));
             int kept[3], lo[3], hi[3];
