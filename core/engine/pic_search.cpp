@@ -134,8 +134,9 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
 
 // An exact row kernel tests the first two probes of a run before its first look where the
 // first alone leaves positions in at least this share of runs. Measured on the benchmark's
-// frames (AVX2): 3 to 16 % less time where a tenth or more of the runs held the first probe,
-// 2 to 8 % more where fewer than a twentieth did, whose runs end at the first probe.
+// frames (AVX2), a run a look: 3 to 16 % less time where a tenth or more of the runs held the
+// first probe, 2 to 8 % more where fewer than a twentieth did, whose runs end at the first
+// probe; with two runs a look, still 4 to 8 % less on the world map's dark sea.
 constexpr double kTwoProbesTogetherFrom = 0.1;
 
 // How many template pixels are ordered by rarity before the rest. An exact search gives
