@@ -394,6 +394,14 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
             const auto lastAlive = static_cast<std::uint32_t>(inside(lastX, lanes));
             const int count = order.count(), first = order.first();
             std::uint32_t held = 0;
+            // Counted for the tests once a row, not with an atomic add in the loop that both
+            // threads of a scan run.
+            struct HardRuns {
+                long long n = 0;
+                ~HardRuns() {
+                    if (n != 0) g_hardRuns.fetch_add(n, std::memory_order_relaxed);
+                }
+            } hardRuns;
             for (int from = 0; from < spans;) {
                 const int s = kernel.exactRow(p.red(), p.green(), p.blue(), rowAt + firstX, step, spans, from, firstAlive,
                                               lastAlive, order.data(), first, plan.together, &held);
@@ -401,7 +409,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
                 const int x = firstX + s * static_cast<int>(step);
                 std::uint32_t found = held;
                 if (first < count) {
-                    g_hardRuns.fetch_add(1, std::memory_order_relaxed);
+                    ++hardRuns.n;
                     found = kernel.match(p.red(), p.green(), p.blue(), rowAt + x, order.data() + first, count - first, 0, held);
                     if (const std::uint32_t failed = held & ~found)
                         order.Learn(p.red(), p.green(), p.blue(), rowAt + x + std::countr_zero(failed));

@@ -21,9 +21,7 @@ int ScalarExactRow(const std::uint8_t* r, const std::uint8_t* g, const std::uint
                    const PlanarProbe* probes, int count, int /*together: one lane has no guess to lose*/,
                    std::uint32_t* found) {
     for (int s = from; s < spans; ++s) {
-        std::uint32_t alive = s == 0 ? firstAlive & 1u : 1u;
-        if (s == spans - 1) alive &= lastAlive;
-        if (ScalarMatch(r, g, b, at + s * step, probes, count, 0, alive)) {
+        if (ScalarMatch(r, g, b, at + s * step, probes, count, 0, RunAlive(s, spans, firstAlive, lastAlive, 1u))) {
             *found = 1;
             return s;
         }

@@ -57,6 +57,18 @@ using PlanarExactRowFn = int (*)(const std::uint8_t* r, const std::uint8_t* g, c
                                  std::uint32_t lastAlive, const PlanarProbe* probes, int count, int together,
                                  std::uint32_t* found);
 
+// Which positions of run s of a row (PlanarExactRowFn) are looked at: all `all` lanes,
+// less those clear in firstAlive on run 0 and in lastAlive on the last run; none past the
+// row. Internal linkage: each instruction set's file compiles its own copy, so no copy
+// built for AVX2 can be the one the plain code calls.
+namespace {
+inline std::uint32_t RunAlive(int s, int spans, std::uint32_t firstAlive, std::uint32_t lastAlive, std::uint32_t all) {
+    if (s >= spans) return 0;
+    const std::uint32_t alive = s == 0 ? firstAlive & all : all;
+    return s == spans - 1 ? alive & lastAlive : alive;
+}
+}  // namespace
+
 struct PlanarKernel {
     int lanes = 1;
     PlanarKernelFn match = nullptr;

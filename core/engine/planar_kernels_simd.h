@@ -56,13 +56,8 @@ inline int ExactRowPairs(const std::uint8_t* r, const std::uint8_t* g, const std
                          const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
     const std::uint32_t all = ~0u >> (32 - kLanes);
     for (int s = from; s < spans; s += 2) {
-        std::uint32_t alive0 = s == 0 ? firstAlive & all : all;
-        if (s == spans - 1) alive0 &= lastAlive;
-        std::uint32_t alive1 = 0;
-        if (s + 1 < spans) {
-            alive1 = all;
-            if (s + 1 == spans - 1) alive1 &= lastAlive;
-        }
+        const std::uint32_t alive0 = engine::RunAlive(s, spans, firstAlive, lastAlive, all);
+        const std::uint32_t alive1 = engine::RunAlive(s + 1, spans, firstAlive, lastAlive, all);
         const std::ptrdiff_t at0 = at + s * step, at1 = alive1 != 0 ? at0 + step : at0;  // no run past the row
         Vec in0, in1;
         if constexpr (kTogether == 2) {
