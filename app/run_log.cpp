@@ -42,8 +42,10 @@ void ShowFailureOnce() {
 
 }  // namespace
 
+std::wstring LogFolder() { return Widen(ProgramDirectory()) + L"\\Log"; }
+
 void OpenRunLog() {
-    const std::wstring folder = Widen(ProgramDirectory()) + L"\\Log";
+    const std::wstring folder = LogFolder();
     CreateDirectoryW(folder.c_str(), nullptr);
     Log = std::make_unique<LineLog>();
     // A log held by another copy of the program is refused with a sharing violation.

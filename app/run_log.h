@@ -21,5 +21,8 @@ void LogEvent(const std::string& text);
 void LogGo(HWND emulator, const std::string& title);
 void LogRoundFinished(int32_t round, int32_t coins, uint64_t milliseconds);
 
+// The folder of the logs and the stuck screens: Log beside the program.
+std::wstring LogFolder();
+
 // The file this copy writes, or empty while no log is open.
 std::wstring RunLogPath();

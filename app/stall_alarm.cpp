@@ -11,7 +11,6 @@
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
-#include "program.h"
 #include "program_settings.h"
 #include "run_log.h"
 #include "stall_watch.h"
@@ -24,8 +23,6 @@ constexpr size_t kStuckScreensKept = 20;
 StallWatch Watch;
 std::wstring TitleBefore;
 uint64_t MinutesShown = 0;
-
-std::wstring LogFolder() { return Widen(ProgramDirectory()) + L"\\Log"; }
 
 void Flash(DWORD flags) {
     FLASHWINFO flash{sizeof flash, MainWindow.Handle(), flags, 0, 0};
