@@ -30,8 +30,12 @@ TEST(Xdotool, MovesThePointerAndLeavesTheTestsHandlesOpen) {
         LeaveOnTheStack(events[x % 64]);
         ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(x) + " 7"));
         POINT at{};
-        EXPECT_TRUE(WaitUntil([&] { return GetCursorPos(&at) && at.x == x && at.y == 7; }))
-            << "the pointer is at (" << at.x << ", " << at.y << ")";
+        if (!WaitUntil([&] { return GetCursorPos(&at) && at.x == x && at.y == 7; })) {
+            // Where X has it tells a pointer that did not move from one that Wine did not follow.
+            std::string where;
+            RunXdotool("getmouselocation", &where);
+            ADD_FAILURE() << "the pointer is at (" << at.x << ", " << at.y << "); X says: " << where;
+        }
     }
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(GetFileType(GetStdHandle(stdHandles[i])), typesBefore[i]) << "std handle " << i;
@@ -40,6 +44,14 @@ TEST(Xdotool, MovesThePointerAndLeavesTheTestsHandlesOpen) {
         EXPECT_TRUE(GetHandleInformation(e, &flags)) << "event handle " << e << " was closed";
         CloseHandle(e);
     }
+}
+
+// An xdotool that fails (here on a command it does not know) is a failure of the run, not a
+// pointer that was moved.
+TEST(Xdotool, ReportsAFailedRun) {
+    std::string printed;
+    EXPECT_FALSE(RunXdotool("no-such-command", &printed));
+    EXPECT_NE(printed.find("no-such-command"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "screen.h"
 
+#include <cstdio>
+
+#include "file_utils.h"
 #include "scoped.h"
 #include "text.h"
 #include "wait_until.h"
@@ -72,21 +75,40 @@ bool NothingLeftToPaint(HWND window) {
     return !unpainted;
 }
 
-bool RunXdotool(const std::string& arguments) {
-    // Wine starts Unix programs but hands back no handle to wait on: the shell leaves a
-    // marker file when xdotool is done, and this thread pumps messages until it appears.
+bool RunXdotool(const std::string& arguments, std::string* printed) {
+    // Wine starts Unix programs but hands back no handle to wait on: the shell writes
+    // xdotool's output and then, last, its exit status to a marker file, and this thread
+    // pumps messages until the marker appears.
     static int runs = 0;
-    std::string marker = "/tmp/tarnhold-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-    std::wstring command = Widen("/bin/sh -c \"xdotool " + arguments + "; touch " + marker + "\"");
+    const std::string marker =
+        "/tmp/tarnhold-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::wstring command = Widen("/bin/sh -c \"xdotool " + arguments + " >" + marker + ".out 2>&1; echo $? >" + marker +
+                                 ".part; mv " + marker + ".part " + marker + "\"");
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::fprintf(stderr, "xdotool %s: not started (error %lu)\n", arguments.c_str(), GetLastError());
+        return false;
+    }
     // For a Unix program the process handle comes back null and the thread handle is
     // whatever Wine's stack held (in the 32-bit build often a small number that maps to
     // one of this process's own handles, such as stdout): neither is ours to close.
     ScopedHandle process(pi.hProcess), thread(pi.hProcess ? pi.hThread : nullptr);
-    std::wstring markerPath = L"Z:" + Widen(marker);
-    if (!WaitUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; })) return false;
-    DeleteFileW(markerPath.c_str());
+    const std::wstring statusPath = L"Z:" + Widen(marker), outputPath = statusPath + L".out";
+    if (!WaitUntil([&] { return GetFileAttributesW(statusPath.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        std::fprintf(stderr, "xdotool %s: not finished\n", arguments.c_str());
+        return false;
+    }
+    const std::vector<std::string> status = ReadLines(statusPath);
+    const std::vector<unsigned char> output = ReadWholeFile(outputPath);
+    DeleteFileW(statusPath.c_str());
+    DeleteFileW(outputPath.c_str());
+    const std::string said(output.begin(), output.end());
+    if (printed) *printed = said;
+    if (status.size() != 1 || status[0] != "0") {
+        std::fprintf(stderr, "xdotool %s: exit status %s, printed: %s\n", arguments.c_str(),
+                     status.empty() ? "unknown" : status[0].c_str(), said.c_str());
+        return false;
+    }
     return true;
 }

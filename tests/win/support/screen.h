@@ -11,8 +11,10 @@ COLORREF ScreenPixel(int x, int y);
 COLORREF ClientPixel(HWND hwnd, int x, int y);
 
 // Runs "xdotool <arguments>" and waits for it, dispatching this thread's messages
-// meanwhile, so that a window of this thread can react to the input.
-bool RunXdotool(const std::string& arguments);
+// meanwhile, so that a window of this thread can react to the input. False, with what
+// xdotool printed on stderr, where it did not finish or failed (an X server that refuses one
+// more client, say); `printed` (may be null) gets what it printed.
+bool RunXdotool(const std::string& arguments, std::string* printed = nullptr);
 
 // Dispatches this thread's messages for about `milliseconds`. To wait for something, use
 // WaitUntil (wait_until.h): this is for a time in which something must not happen, or a
