@@ -43,7 +43,7 @@ bool GameWindow::Create(int x, int y) {
     if (!options_.screenPath.empty() &&
         !scene_.ShowPicture(Widen(options_.screenPath), static_cast<int>(kClientHeight * options_.movingPercent / 100)))
         return false;
-    RECT frame{0, 0, kClientWidth, kClientHeight};
+    RECT frame{0, 0, options_.clientWidth, options_.clientHeight};
     AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
     // The object rides along to WM_NCCREATE, the first message that can carry it.
     HWND hwnd = CreateWindowExW(0, kClassName, kEmulatorTitle, kStyle, x, y, frame.right - frame.left,

@@ -1,6 +1,6 @@
 #pragma once
 // The emulator's window as the program sees it: a top-level window titled "夜神模拟器"
-// with a 1600 x 900 client area and no child windows, showing the game. Mouse messages,
+// with a 1600 x 900 client area (or the options' size) and no child windows, showing the game. Mouse messages,
 // posted by the automation component or from real input, drive the game; WM_PAINT and
 // WM_PRINTCLIENT paint the same picture, so window-DC capture and PrintWindow agree.
 #include <windows.h>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dpi_awareness.h"
 #include "game_window.h"
 #include "options.h"
 #include "text.h"
@@ -41,6 +42,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (!options.templateFolder.empty()) return WriteTemplates(options.templateFolder);
 
+    // The window takes the awareness of the thread that creates it.
+    if (options.dpiUnaware && !MakeThreadDpiUnaware()) {
+        fprintf(stderr, "EmulatorStandIn: this system cannot make the window DPI-unaware\n");
+        return 1;
+    }
     GameWindow window(options, true);
     if (!window.Create(0, 0)) {
         fprintf(stderr, "EmulatorStandIn: cannot create the window\n");

@@ -8,6 +8,11 @@
 //                           the program waits for, so a round waits for ever
 //   --moving PERCENT        with --screen: the top PERCENT of the picture scrolls sideways,
 //                           a few pixels every 40 ms, as a game's animated part does
+//   --client WxH            a client area of W x H pixels instead of 1600 x 900, at most
+//                           that; the pictures stay where they are, cut off at its edges
+//   --dpi-unaware           the window is DPI-unaware, as an emulator without a DPI manifest
+//                           is on Windows; without it the stand-in is per-monitor aware under
+//                           Wine, which counts every program without a manifest as that
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +25,9 @@ struct StandInOptions {
     std::string templateFolder;  // not empty: only write the templates
     std::string screenPath;      // not empty: show this picture instead of the game
     uint32_t movingPercent = 0;  // 0 to 100, with screenPath
+    int clientWidth = kClientWidth;
+    int clientHeight = kClientHeight;
+    bool dpiUnaware = false;
 };
 
 // Reads the arguments after the program's name; on a bad one returns false and says why.
