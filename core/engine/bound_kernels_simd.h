@@ -1,30 +1,28 @@
-// The body of the bound kernels (bound_kernels.h), written once for any vector width.
-// Included after planar_kernels_simd.h by a file compiled for one instruction set, which
-// also defines GreaterThan(a, b) (all-ones bytes where signed a > b), Add8(a, b) and
-// Repeat4(v) (a vector of the 32-bit v).
+// The body of the test-counting kernels (bound_kernels.h, window_kernels.h), written once for
+// any vector width and any kind of test. Included after planar_kernels_simd.h by a file
+// compiled for one instruction set, which also defines GreaterThan(a, b) (all-ones bytes where
+// signed a > b), Add8(a, b) and Repeat4(v) (a vector of the 32-bit v).
 //
-// The kernels count the tests that do not hold, "threshold > byte": with the threshold as
-// the first operand, the frame bytes can be read by the compare itself (one instruction
-// per vector and test where AVX is there). The compares' all-ones bytes are added up, which
-// counts those tests down from zero; the tests held in a chunk are its length less them.
+// A kind of test is a class with
+//   Prepared Prepare(int i) const:   test i's offset and constants, read once for all vectors;
+//   Vec Tally(Vec acc, const Prepared& t, const std::uint8_t* at) const:
+//                                     acc with the lanes from `at` counted, in bytes;
+//   static Vec Held(int n, Vec acc): of n tests so tallied from zero, how many held.
 
 // Tests counted in bytes over chunks of 64 tests and then added to 16-bit tallies.
 constexpr int kBoundChunk = 64;
 
-// Tests held among `n`, of which minus `missed` (bytes) did not hold.
-inline Vec BoundHeld(int n, Vec missed) { return Add8(Broadcast(static_cast<std::uint8_t>(n)), missed); }
-
-template <int V>
-void BoundCountFewer(int n, const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
-                     int maxMiss, std::uint32_t* alive, Tally* held);
+template <typename Tests, int V>
+void CountTestsFewer(const Tests& tests, int n, const std::uint8_t* const* lane, int start, int count, int maxMiss,
+                     std::uint32_t* alive, Tally* held);
 
 // V vectors of lanes, the first bytes of which are at lane[0 .. V-1], from test `start` on,
-// with their tallies so far. They share each test's offset and threshold, which is where
+// with their tallies so far. They share each test's offset and constants, which is where
 // a kernel bound by its reads gains. A vector with no lane alive leaves before the next
 // chunk (and is never read if it starts so), and the rest go on together.
-template <int V>
-inline void BoundCountSet(const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
-                          int maxMiss, std::uint32_t* alive, Tally* held) {
+template <typename Tests, int V>
+inline void CountTestsSet(const Tests& tests, const std::uint8_t* const* lane, int start, int count, int maxMiss,
+                          std::uint32_t* alive, Tally* held) {
     const std::uint8_t* at[V];
     for (int v = 0; v < V; ++v) at[v] = lane[v];
     for (;; start += kBoundChunk) {
@@ -44,58 +42,79 @@ inline void BoundCountSet(const std::uint8_t* const* lane, const engine::BoundPr
                     held2[k] = held[v];
                     from[k++] = v;
                 }
-                BoundCountFewer<V - 1>(k, lane2, probes, start, count, maxMiss, alive2, held2);
+                CountTestsFewer<Tests, V - 1>(tests, k, lane2, start, count, maxMiss, alive2, held2);
                 for (int j = 0; j < k; ++j) alive[from[j]] = alive2[j];
             }
             return;
         }
         if (start >= count) return;
         const int end = count - start < kBoundChunk ? count : start + kBoundChunk;
-        Vec missed[V];
-        for (int v = 0; v < V; ++v) missed[v] = Zero();
+        Vec acc[V];
+        for (int v = 0; v < V; ++v) acc[v] = Zero();
 #pragma GCC unroll 4
         for (int i = start; i < end; ++i) {
-            const std::ptrdiff_t o = probes[i].offset;
-            const Vec t = Repeat4(probes[i].threshold4);
-            for (int v = 0; v < V; ++v) missed[v] = Add8(missed[v], GreaterThan(t, Load(at[v] + o)));
+            const auto t = tests.Prepare(i);
+            for (int v = 0; v < V; ++v) acc[v] = tests.Tally(acc[v], t, at[v]);
         }
-        for (int v = 0; v < V; ++v) held[v] = TallyAdd(held[v], BoundHeld(end - start, missed[v]));
+        for (int v = 0; v < V; ++v) held[v] = TallyAdd(held[v], Tests::Held(end - start, acc[v]));
         if (end > maxMiss)
             for (int v = 0; v < V; ++v) alive[v] &= TallyBelow(held[v], maxMiss + 1);
     }
 }
 
-// BoundCountSet for n vectors, 1 <= n <= V.
-template <int V>
-void BoundCountFewer(int n, const std::uint8_t* const* lane, const engine::BoundProbe* probes, int start, int count,
-                     int maxMiss, std::uint32_t* alive, Tally* held) {
-    if (n == V) return BoundCountSet<V>(lane, probes, start, count, maxMiss, alive, held);
-    if constexpr (V > 1) BoundCountFewer<V - 1>(n, lane, probes, start, count, maxMiss, alive, held);
+// CountTestsSet for n vectors, 1 <= n <= V.
+template <typename Tests, int V>
+void CountTestsFewer(const Tests& tests, int n, const std::uint8_t* const* lane, int start, int count, int maxMiss,
+                     std::uint32_t* alive, Tally* held) {
+    if (n == V) return CountTestsSet<Tests, V>(tests, lane, start, count, maxMiss, alive, held);
+    if constexpr (V > 1) CountTestsFewer<Tests, V - 1>(tests, n, lane, start, count, maxMiss, alive, held);
 }
 
 // Vectors side by side in one call: four, so that the reads of each test's offset and
-// threshold serve four vectors of lanes.
+// constants serve four vectors of lanes.
 constexpr int kBoundVectors = 4;
 constexpr int kBoundLanes = kBoundVectors * kLanes;
 static_assert(kLanes <= 32 && kBoundLanes % 64 == 0);
 
-// The bound kernel (bound_kernels.h) over kBoundLanes lanes from byte `at`.
-inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes, int count,
-                           int maxMiss, std::uint64_t* alive) {
-    const std::uint32_t all = kLanes == 32 ? 0xFFFFFFFFu : ((1u << kLanes) - 1);
+// A counting kernel (bound_kernels.h) over kBoundLanes lanes from `first`.
+template <typename Tests>
+inline void CountTestsBody(const Tests& tests, const std::uint8_t* first, int count, int maxMiss, std::uint64_t* alive) {
+    const std::uint32_t all = ~0u >> (32 - kLanes);
     const std::uint8_t* lane[kBoundVectors];
     std::uint32_t bits[kBoundVectors];
     Tally held[kBoundVectors];
     for (int v = 0; v < kBoundVectors; ++v) {
-        const int first = v * kLanes;
-        lane[v] = reinterpret_cast<const std::uint8_t*>(base + at) + first;
-        bits[v] = static_cast<std::uint32_t>(alive[first / 64] >> (first % 64)) & all;
+        const int at = v * kLanes;
+        lane[v] = first + at;
+        bits[v] = static_cast<std::uint32_t>(alive[at / 64] >> (at % 64)) & all;
         held[v] = TallyZero();
     }
-    BoundCountSet<kBoundVectors>(lane, probes, 0, count, maxMiss, bits, held);
+    CountTestsSet<Tests, kBoundVectors>(tests, lane, 0, count, maxMiss, bits, held);
     for (int w = 0; w < kBoundLanes / 64; ++w) alive[w] = 0;
     for (int v = 0; v < kBoundVectors; ++v) {
-        const int first = v * kLanes;
-        alive[first / 64] |= static_cast<std::uint64_t>(bits[v]) << (first % 64);
+        const int at = v * kLanes;
+        alive[at / 64] |= static_cast<std::uint64_t>(bits[v]) << (at % 64);
     }
+}
+
+// mismatch_bound.h's tests: the byte at the test's offset is at least its threshold. Counted
+// are those that do not hold, "threshold > byte", so that the compare reads the frame byte
+// itself (one instruction per vector and test where AVX is there); the compares' all-ones
+// bytes count them down from zero, and the tests held in a chunk are its length less them.
+struct OneByteTests {
+    const engine::BoundProbe* probes;
+    struct Prepared {
+        std::ptrdiff_t offset;
+        Vec threshold;
+    };
+    Prepared Prepare(int i) const { return {probes[i].offset, Repeat4(probes[i].threshold4)}; }
+    static Vec Tally(Vec acc, const Prepared& t, const std::uint8_t* at) {
+        return Add8(acc, GreaterThan(t.threshold, Load(at + t.offset)));
+    }
+    static Vec Held(int n, Vec acc) { return Add8(Broadcast(static_cast<std::uint8_t>(n)), acc); }
+};
+
+inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes, int count,
+                           int maxMiss, std::uint64_t* alive) {
+    CountTestsBody(OneByteTests{probes}, reinterpret_cast<const std::uint8_t*>(base + at), count, maxMiss, alive);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image.h"
+#include "simd_level.h"
 
 namespace engine {
 
@@ -34,6 +35,10 @@ struct FramePlanes {
     const Image* source = nullptr;
     int madeTop = 0, madeBottom = 0;
 };
+
+// The red, green and blue bytes of n pixels into three planes' rows, with the instructions
+// of `level` (BestSimd() or, in tests, one the processor runs).
+void SplitChannels(SimdLevel level, const Pixel* in, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n);
 
 // Points `into` at the area of `frame` (the area must lie inside it), reusing its memory;
 // no row is made yet.

@@ -49,6 +49,14 @@ std::optional<ColorSpec> ParseColorSpec(std::string_view text) {
     return ColorSpec{*color, *tolerance};
 }
 
+void ToleranceRange(Pixel p, Tolerance t, int lo[3], int hi[3]) {
+    const int v[3] = {Red(p), Green(p), Blue(p)}, d[3] = {t.r, t.g, t.b};
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = std::max(0, v[c] - d[c]);
+        hi[c] = std::min(255, v[c] + d[c]);
+    }
+}
+
 double ClampSim(double sim) {
     if (std::isnan(sim)) return 1.0;
     return std::clamp(sim, 0.1, 1.0);

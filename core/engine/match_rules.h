@@ -22,6 +22,10 @@ constexpr bool Within(Pixel a, Pixel b, Tolerance t) {
     return (dr < 0 ? -dr : dr) <= t.r && (dg < 0 ? -dg : dg) <= t.g && (db < 0 ? -db : db) <= t.b;
 }
 
+// The bytes within `t` of colour p, channel by channel (red, green, blue): lo[c] .. hi[c],
+// cut at 0 and 255.
+void ToleranceRange(Pixel p, Tolerance t, int lo[3], int hi[3]);
+
 // "RRGGBB", exactly six hex digits, either case.
 std::optional<Pixel> ParseHexColor(std::string_view text);
 std::optional<Tolerance> ParseDelta(std::string_view text);

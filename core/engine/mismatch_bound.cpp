@@ -4,8 +4,7 @@
 #include <numeric>
 
 #include "band_sort.h"
-#include "simd_level.h"
-#include "x86.h"
+#include "byte_rows.h"
 
 namespace engine {
 
@@ -55,67 +54,6 @@ std::vector<BoundTest> ChooseBoundTests(const PicTemplate& pic, const ColorSampl
         held = static_cast<int>(static_cast<long long>(mostHeld - held) * (kBands - 1) / mostHeld);
     return SortByBand(ranked, kBands);
 }
-
-namespace {
-
-// out[x] = in[x] ^ flip: the pixel plane of one row.
-void FlipScalar(const std::uint8_t* in, std::int8_t* out, int n, int flip) {
-    for (int x = 0; x < n; ++x) out[x] = static_cast<std::int8_t>(in[x] ^ flip);
-}
-
-// The pair plane of one row from two plane rows: the minimum (or, `most`, the maximum)
-// down the two rows and across two columns, split into even and odd columns, flipped.
-// `work` holds w + 64 bytes; past the edge the last column repeats.
-void PairRowScalar(const std::uint8_t* top, const std::uint8_t* low, int w, bool most, int flip, std::uint8_t* work,
-                   std::int8_t* even, std::int8_t* odd) {
-    auto pick = [most](std::uint8_t a, std::uint8_t b) { return most ? std::max(a, b) : std::min(a, b); };
-    for (int x = 0; x < w; ++x) work[x] = pick(top[x], low[x]);
-    work[w] = work[w - 1];
-    for (int x = 0; x < w; ++x) work[x] = pick(work[x], work[x + 1]);
-    for (int k = 0; 2 * k < w; ++k) even[k] = static_cast<std::int8_t>(work[2 * k] ^ flip);
-    for (int k = 0; 2 * k + 1 < w; ++k) odd[k] = static_cast<std::int8_t>(work[2 * k + 1] ^ flip);
-}
-
-#if TM_X86
-__attribute__((target("sse2"))) inline __m128i PickSse2(__m128i a, __m128i b, bool most) {
-    return most ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
-}
-
-__attribute__((target("sse2"))) void FlipSse2(const std::uint8_t* in, std::int8_t* out, int n, int flip) {
-    const __m128i f = _mm_set1_epi8(static_cast<char>(flip));
-    int x = 0;
-    for (; x + 16 <= n; x += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), f));
-    FlipScalar(in + x, out + x, n - x, flip);
-}
-
-// As PairRowScalar, sixteen bytes at a time; rows may be read up to 15 bytes past w.
-__attribute__((target("sse2"))) void PairRowSse2(const std::uint8_t* top, const std::uint8_t* low, int w, bool most,
-                                                 int flip, std::uint8_t* work, std::int8_t* even, std::int8_t* odd) {
-    for (int x = 0; x < w; x += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(work + x),
-                         PickSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x)), most));
-    work[w] = work[w - 1];
-    for (int x = 0; x < w; x += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(work + x),
-                         PickSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(work + x)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + x + 1)), most));
-    const __m128i f = _mm_set1_epi8(static_cast<char>(flip));
-    const __m128i low8 = _mm_set1_epi16(0xFF);
-    for (int k = 0; 2 * k < w; k += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + 2 * k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + 2 * k + 16));
-        const __m128i evens = _mm_packus_epi16(_mm_and_si128(a, low8), _mm_and_si128(b, low8));
-        const __m128i odds = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(even + k), _mm_xor_si128(evens, f));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd + k), _mm_xor_si128(odds, f));
-    }
-}
-#endif
-
-}  // namespace
 
 void BoundPlanes::Reset(FramePlanes& planes) {
     planes_ = &planes;
@@ -182,16 +120,8 @@ void BoundPlanes::BuildRow(std::size_t index, int y) {
     // Pair planes: a test that holds on the minimum of "f > K" (for "f < K", 255 - f)
     // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
     // or the maximum, of f.
-#if TM_X86
-    if (BestSimd() >= SimdLevel::kSse2) {
-        FlipSse2(in, out, w, flip);
-        PairRowSse2(in, next, w, !above, flip, work_.data(), even, odd);
-    } else
-#endif
-    {
-        FlipScalar(in, out, w, flip);
-        PairRowScalar(in, next, w, !above, flip, work_.data(), even, odd);
-    }
+    FlipBytes(in, out, w, flip);
+    PairRow(in, next, w, !above, flip, work_.data(), even, odd);
     // Bytes past the area are never greater than a constant.
     std::fill(out + w, out + stride_, INT8_MIN);
     std::fill(even + (w + 1) / 2, odd, INT8_MIN);

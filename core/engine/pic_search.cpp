@@ -104,9 +104,6 @@ struct Plan {
     int probeCount() const { return planes ? static_cast<int>(planar.size()) : static_cast<int>(packed.size()); }
 };
 
-int Low(int v, int d) { return std::max(0, v - d); }
-int High(int v, int d) { return std::min(255, v + d); }
-
 // The group filter is kept beside the bound tests when it gives up at least this fraction of
 // the groups sampled; below that its cost exceeds what it saves them (measured on photographs,
 // a wallpaper and a textured map).
@@ -169,8 +166,8 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
         const Tolerance d = options.delta;
         const std::vector<Probe> probes = orderedProbes(plan.planes->stride);
         for (const Probe& p : probes) {
-            const int lo[3] = {Low(Red(p.color), d.r), Low(Green(p.color), d.g), Low(Blue(p.color), d.b)};
-            const int hi[3] = {High(Red(p.color), d.r), High(Green(p.color), d.g), High(Blue(p.color), d.b)};
+            int lo[3], hi[3];
+            ToleranceRange(p.color, d, lo, hi);
             plan.planar.push_back(ProbeBetween(static_cast<std::int32_t>(p.offset), lo, hi));
         }
         if (plan.maxMiss == 0 && probes.size() >= 2 &&

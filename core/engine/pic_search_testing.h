@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bound_kernels.h"
+#include "frame_planes.h"
 #include "image.h"
 #include "planar_kernels.h"
 #include "simd_level.h"
@@ -34,12 +35,9 @@ long long TwoTogetherPlansForTests();
 const PlanarKernel& ScalarPlanarKernel();
 const BoundKernel& ScalarBoundKernel();
 
-// CopyColours and SameColours (pixel_rows.h) with the instructions of `level`, which the
-// processor must run.
+// CopyColours and SameColours (pixel_rows.h), and SplitChannels (frame_planes.h), with the
+// instructions of `level`, which the processor must run.
 void CopyColours(SimdLevel level, const std::uint32_t* from, Pixel* to, int n);
 bool SameColours(SimdLevel level, const std::uint32_t* from, const Pixel* image, int n);
-// The red, green and blue bytes of n pixels into three planes' rows (frame_planes.h), with
-// the instructions of `level`.
-void SplitChannels(SimdLevel level, const Pixel* in, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n);
 
 }  // namespace engine

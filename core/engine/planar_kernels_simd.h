@@ -18,6 +18,14 @@ inline Vec Outside(const std::uint8_t* r, const std::uint8_t* g, const std::uint
     return apart;
 }
 
+// The matches of probes [start, end) (at most 255 of them) at each lane, in bytes.
+inline Vec MatchesOf(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                     const engine::PlanarProbe* probes, int start, int end) {
+    Vec chunk = Zero();
+    for (int i = start; i < end; ++i) chunk = Sub8(chunk, EqZero(Outside(r, g, b, at, probes[i])));
+    return chunk;
+}
+
 // Finishes one position from probe `from` on, with `misses` so far: once few positions of
 // a run are left, going on with all lanes would cost as much as if every one were left.
 inline bool FinishOne(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
@@ -120,9 +128,7 @@ inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* 
     Tally matches = TallyZero();
     for (int start = 0; start < count; start += kChunk) {
         const int end = count - start < kChunk ? count : start + kChunk;
-        Vec chunk = Zero();
-        for (int i = start; i < end; ++i) chunk = Sub8(chunk, EqZero(Outside(r, g, b, at, probes[i])));
-        matches = TallyAdd(matches, chunk);
+        matches = TallyAdd(matches, MatchesOf(r, g, b, at, probes, start, end));
         // After `end` probes a position with fewer than end - maxMiss matches has too
         // many mismatches already.
         const int need = end - maxMiss;
@@ -145,3 +151,4 @@ inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* 
     const int need = count - maxMiss;
     return need > 0 ? alive & ~TallyBelow(matches, need) : alive;
 }
+

@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
+#include "pixel_pick.h"
 #include "simd_level.h"
 #include "x86.h"
 
 namespace engine {
 namespace {
-
-Pixel MinPixel(Pixel a, Pixel b) {
-    return MakePixel(std::min(Red(a), Red(b)), std::min(Green(a), Green(b)), std::min(Blue(a), Blue(b)));
-}
-Pixel MaxPixel(Pixel a, Pixel b) {
-    return MakePixel(std::max(Red(a), Red(b)), std::max(Green(a), Green(b)), std::max(Blue(a), Blue(b)));
-}
-
-// out[i]: per-channel minimum (or, `most`, maximum) of a[i], b[i], c[i], d[i].
-void Pick4Scalar(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
-    for (int i = 0; i < n; ++i)
-        out[i] = most ? MaxPixel(MaxPixel(a[i], b[i]), MaxPixel(c[i], d[i])) : MinPixel(MinPixel(a[i], b[i]), MinPixel(c[i], d[i]));
-}
 
 // out[k]: per-channel minimum (or maximum) of in[4k] and in[4k + 3], for k < n; `in`
 // holds 4n + 3 entries.
@@ -29,37 +17,6 @@ void PickGroupsScalar(const Pixel* in, Pixel* out, int n, bool most) {
 }
 
 #if TM_X86
-__attribute__((target("sse2"))) void Pick4Sse2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
-                                               Pixel* out, int n, bool most) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-        __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // No helper lambda: it would not inherit this function's target on 32-bit builds.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         most ? _mm_max_epu8(_mm_max_epu8(va, vb), _mm_max_epu8(vc, vd))
-                              : _mm_min_epu8(_mm_min_epu8(va, vb), _mm_min_epu8(vc, vd)));
-    }
-    Pick4Scalar(a + i, b + i, c + i, d + i, out + i, n - i, most);
-}
-
-__attribute__((target("avx2"))) void Pick4Avx2(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d,
-                                               Pixel* out, int n, bool most) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
-        __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            most ? _mm256_max_epu8(_mm256_max_epu8(va, vb), _mm256_max_epu8(vc, vd))
-                                 : _mm256_min_epu8(_mm256_min_epu8(va, vb), _mm256_min_epu8(vc, vd)));
-    }
-    Pick4Sse2(a + i, b + i, c + i, d + i, out + i, n - i, most);
-}
-
 // Four groups at a time: lane 0 of the pick of in[4k ..] and in[4k + 3 ..] is group k's.
 __attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out, int n, bool most) {
     int k = 0;
@@ -76,14 +33,6 @@ __attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out,
     PickGroupsScalar(in + 4 * k, out + k, n - k, most);
 }
 #endif
-
-void Pick4(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most) {
-#if TM_X86
-    if (BestSimd() == SimdLevel::kAvx2) return Pick4Avx2(a, b, c, d, out, n, most);
-    if (BestSimd() == SimdLevel::kSse2) return Pick4Sse2(a, b, c, d, out, n, most);
-#endif
-    Pick4Scalar(a, b, c, d, out, n, most);
-}
 
 void PickGroups(const Pixel* in, Pixel* out, int n, bool most) {
 #if TM_X86
@@ -179,8 +128,8 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
         std::copy(in, in + w, line.begin());
         std::fill(line.begin() + w, line.end(), in[w - 1]);
         const int n = static_cast<int>(line.size()) - 3;
-        Pick4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), n, false);
-        Pick4(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, hi4.data(), n, true);
+        PickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), n, false);
+        PickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, hi4.data(), n, true);
         Pixel* outLo = rowLo.data() + static_cast<std::size_t>(y) * r.width;
         Pixel* outHi = rowHi.data() + static_cast<std::size_t>(y) * r.width;
         // Group k: pixels 4k .. 4k + 6, two windows of four that overlap by one.
@@ -202,18 +151,18 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
     fourHi.resize(rowLo.size());
     auto rowOf = [&](std::vector<Pixel>& v, int y) { return v.data() + static_cast<std::size_t>(std::min(y, h - 1)) * rw; };
     for (int y = 0; y < h; ++y) {
-        Pick4(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y), r.width,
+        PickPixels(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y), r.width,
               false);
-        Pick4(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), rowOf(fourHi, y), r.width,
+        PickPixels(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), rowOf(fourHi, y), r.width,
               true);
     }
     for (int y = 0; y < h; ++y) {
         const Pixel* top = rowOf(fourLo, y);
         const Pixel* low = rowOf(fourLo, y + kGroupWindow - 4);
-        Pick4(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, r.width, false);
+        PickPixels(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, r.width, false);
         top = rowOf(fourHi, y);
         low = rowOf(fourHi, y + kGroupWindow - 4);
-        Pick4(top, top, low, low, r.hi.data() + static_cast<std::size_t>(y) * rw, r.width, true);
+        PickPixels(top, top, low, low, r.hi.data() + static_cast<std::size_t>(y) * rw, r.width, true);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "kernel_versions.h"
 #include "pic_search_testing.h"
 
 namespace {
@@ -160,26 +161,12 @@ TEST(PlanarKernels, ExactRowsStopAtTheFirstRunWithAMatch) {
     }
 }
 
-struct Counter {
-    const char* name;
-    BoundKernelFn fn;
-    int lanes;
-    bool runs;
-};
-
-std::vector<Counter> Counters() {
-    __builtin_cpu_init();
-    return {{"avx2", BoundCountAvx2, 128, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", BoundCountSse2, 64, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", ScalarBoundKernel().count, 1, true}};
-}
-
 TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     std::mt19937 rng(777);
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     constexpr int kStride = 400, kRows = 10;
-    int checked = 0, passed = 0, someVectorsOnly = 0;
-    for (const Counter& k : Counters()) {
+    engine_tests::LaneCounts counts;
+    for (const auto& k : engine_tests::KernelVersions(BoundCountAvx2, 128, BoundCountSse2, 64, ScalarBoundKernel().count)) {
         if (!k.runs) continue;
         const int vectorLanes = std::max(1, k.lanes / 4);
         for (int round = 0; round < 400; ++round) {
@@ -196,41 +183,22 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             }
             const int count = static_cast<int>(probes.size());
             const int maxMiss = between(0, 3) == 0 ? between(0, 3) : between(0, count + 2);
-            // The kernels work on four vectors side by side, and any of them may start
-            // with no lane alive: all lanes, random lanes, or the lanes of some vectors only.
             std::uint64_t alive[kBoundWords];
-            for (auto& w : alive) w = (static_cast<std::uint64_t>(rng()) << 32) | rng();
-            const int pattern = between(0, 3);
-            if (pattern == 0)
-                for (auto& w : alive) w = ~std::uint64_t{0};
-            if (pattern == 1)
-                for (int lane = 0; lane < kMaxBoundLanes; ++lane)
-                    if (lane / vectorLanes % 4 != round % 4 && lane / vectorLanes % 3 != 0)
-                        alive[lane / 64] &= ~(std::uint64_t{1} << (lane % 64));
+            counts.someVectorsOnly += engine_tests::SomeLanes(rng, round, vectorLanes, alive) && k.lanes > 1;
             const std::uint64_t before[kBoundWords] = {alive[0], alive[1]};
-            auto bit = [](const std::uint64_t* words, int lane) { return (words[lane / 64] >> (lane % 64) & 1u) != 0; };
-            someVectorsOnly += pattern == 1 && k.lanes > 1;
             const std::ptrdiff_t at = between(0, 40);
             k.fn(plane.data(), at, probes.data(), count, maxMiss, alive);
-            for (int lane = 0; lane < k.lanes; ++lane) {
-                int held = 0;
+            auto held = [&](int lane) {
+                int n = 0;
                 for (const auto& q : probes)
-                    held += plane[static_cast<std::size_t>(at + lane + q.offset)] >= static_cast<std::int8_t>(q.threshold4);
-                const bool expected = bit(before, lane) && held <= maxMiss;
-                ASSERT_EQ(bit(alive, lane), expected) << k.name << " round " << round << " lane " << lane << " held "
-                                                      << held << " of " << count << ", allowed " << maxMiss;
-                ++checked;
-                passed += expected;
-            }
+                    n += plane[static_cast<std::size_t>(at + lane + q.offset)] >= static_cast<std::int8_t>(q.threshold4);
+                return n;
+            };
+            ASSERT_TRUE(engine_tests::LanesLikeThePlainCount(k.lanes, before, alive, maxMiss, held, counts))
+                << k.name << " round " << round << ", " << count << " tests";
         }
     }
-    EXPECT_GT(passed, checked / 10);
-    EXPECT_LT(passed, checked * 9 / 10);
-    // Rounds with some vectors empty from the start, wherever a vector kernel ran (a
-    // processor without SSE2 runs the plain loop alone).
-    if (__builtin_cpu_supports("sse2")) {
-        EXPECT_GT(someVectorsOnly, 50);
-    }
+    counts.ExpectEnough();
 }
 
 }  // namespace
