@@ -19,6 +19,7 @@
 #include "planar_kernels.h"
 #include "probe_order.h"
 #include "range_filter.h"
+#include "window_planes.h"
 
 namespace engine {
 namespace {
@@ -612,10 +613,13 @@ std::optional<std::pair<int, int>> FindFirstAmong(const Image& frame, const PicT
 SearchScratch::SearchScratch()
     : ranges_(std::make_unique<RangeImages>()),
       planes_(std::make_unique<FramePlanes>()),
-      bound_(std::make_unique<BoundPlanes>()) {}
+      bound_(std::make_unique<BoundPlanes>()) {
+    for (auto& w : windows_) w = std::make_unique<WindowPlanes>();
+}
 SearchScratch::~SearchScratch() = default;
 
 long long SetThreadThresholdForTests(long long work) { return g_threadWorthIt.exchange(work); }
+long long ThreadThreshold() { return g_threadWorthIt.load(); }
 long long TwoThreadScansForTests() { return g_twoThreadScans.load(); }
 long long BoundRunsForTests() { return g_boundRuns.load(); }
 long long HardRunsForTests() { return g_hardRuns.load(); }

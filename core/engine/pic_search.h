@@ -18,6 +18,7 @@
 //     on the frame (match_kernels.h).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,6 +40,7 @@ struct PicMatch {
 struct RangeImages;
 struct FramePlanes;
 class BoundPlanes;
+struct WindowPlanes;
 
 // Working memory one search leaves for the next: on large frames touching fresh pages
 // costs more than the search itself. It holds no result; each search overwrites it.
@@ -51,11 +53,15 @@ public:
     RangeImages& ranges() { return *ranges_; }
     FramePlanes& planes() { return *planes_; }
     BoundPlanes& bound() { return *bound_; }
+    // The best-match search's window planes (best_match.h), one per size of group.
+    static constexpr std::size_t kWindowLevels = 2;
+    WindowPlanes& windows(std::size_t level) { return *windows_[level]; }
 
 private:
     std::unique_ptr<RangeImages> ranges_;
     std::unique_ptr<FramePlanes> planes_;
     std::unique_ptr<BoundPlanes> bound_;
+    std::unique_ptr<WindowPlanes> windows_[kWindowLevels];
 };
 
 struct SearchOptions {

@@ -10,6 +10,7 @@
 #include "image.h"
 #include "planar_kernels.h"
 #include "simd_level.h"
+#include "window_kernels.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ namespace engine {
 // at most) use the second thread when allowed; tests lower it to reach that path on
 // small frames. Returns the previous value.
 long long SetThreadThresholdForTests(long long work);
+// That threshold now; the best-match search (best_match.h) shares it.
+long long ThreadThreshold();
 // How many scans have run on two threads so far.
 long long TwoThreadScansForTests();
 // How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
@@ -31,9 +34,17 @@ long long FrontLoadedPlansForTests();
 // look at a run.
 long long TwoTogetherPlansForTests();
 
+// How many best-match searches (best_match.h) so far were answered by the exact search, the
+// picture matching in full somewhere; how many scanned their bands on two threads; how many
+// groups of corners their window tests gave up.
+long long BestByExactSearchForTests();
+long long TwoThreadBestScansForTests();
+long long GroupsGivenUpForTests();
+
 // The plain kernels, one position a call.
 const PlanarKernel& ScalarPlanarKernel();
 const BoundKernel& ScalarBoundKernel();
+const WindowKernel& ScalarWindowKernel();
 
 // CopyColours and SameColours (pixel_rows.h), and SplitChannels (frame_planes.h), with the
 // instructions of `level`, which the processor must run.

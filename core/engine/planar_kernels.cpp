@@ -29,7 +29,14 @@ int ScalarExactRow(const std::uint8_t* r, const std::uint8_t* g, const std::uint
     return -1;
 }
 
-constexpr PlanarKernel kScalar{1, ScalarMatch, ScalarExactRow};
+void ScalarCount(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                 const PlanarProbe* probes, int count, std::uint16_t* matches) {
+    int inside = 0;
+    for (int i = 0; i < count; ++i) inside += InsideAll(probes[i], r, g, b, at);
+    matches[0] = static_cast<std::uint16_t>(inside);
+}
+
+constexpr PlanarKernel kScalar{1, ScalarMatch, ScalarExactRow, ScalarCount};
 
 }  // namespace
 
@@ -47,8 +54,8 @@ const PlanarKernel& ScalarPlanarKernel() { return kScalar; }
 
 const PlanarKernel& BestPlanarKernel() {
     static const PlanarKernel best =
-        PickBySimd(PlanarKernel{32, PlanarMatchAvx2, PlanarExactRowAvx2}, PlanarKernel{16, PlanarMatchSse2, PlanarExactRowSse2},
-                   kScalar);
+        PickBySimd(PlanarKernel{32, PlanarMatchAvx2, PlanarExactRowAvx2, PlanarCountAvx2},
+                   PlanarKernel{16, PlanarMatchSse2, PlanarExactRowSse2, PlanarCountSse2}, kScalar);
     return best;
 }
 

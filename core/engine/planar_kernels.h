@@ -69,10 +69,17 @@ inline std::uint32_t RunAlive(int s, int spans, std::uint32_t firstAlive, std::u
 }
 }  // namespace
 
+// The matches of each of the kernel's lanes, positions `at` + lane of planes r, g, b, over all
+// `count` probes (at most kMaxPlanarProbes) into matches[lane]. For counts that must be exact:
+// the best-match search's (best_match.h) corners that may win, and its sample of probes.
+using PlanarCountFn = void (*)(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                               const PlanarProbe* probes, int count, std::uint16_t* matches);
+
 struct PlanarKernel {
     int lanes = 1;
     PlanarKernelFn match = nullptr;
     PlanarExactRowFn exactRow = nullptr;
+    PlanarCountFn count = nullptr;
 };
 
 // The counters are 16 bits wide.
@@ -94,5 +101,9 @@ int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::
                        std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
                        const PlanarProbe* probes, int count, int together,
                        std::uint32_t* found);
+void PlanarCountAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                     const PlanarProbe* probes, int count, std::uint16_t* matches);
+void PlanarCountSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                     const PlanarProbe* probes, int count, std::uint16_t* matches);
 
 }  // namespace engine

@@ -1,10 +1,12 @@
-// The planar kernels for AVX2: 32 positions a call, and the bound kernels (bound_kernels.h),
-// 128. This file alone is compiled with -mavx2; the dispatch in planar_kernels.cpp and
-// bound_kernels.cpp calls it only where the processor has AVX2.
+// The planar kernels for AVX2: 32 positions a call, and the bound and window kernels
+// (bound_kernels.h, window_kernels.h), 128. This file alone is compiled with -mavx2; the
+// dispatch in planar_kernels.cpp, bound_kernels.cpp and window_kernels.cpp calls it only
+// where the processor has AVX2.
 #include <immintrin.h>
 
 #include "bound_kernels.h"
 #include "planar_kernels.h"
+#include "window_kernels.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ inline Vec Repeat4(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(
 
 #include "planar_kernels_simd.h"
 #include "bound_kernels_simd.h"
+#include "window_kernels_simd.h"
 
 }  // namespace
 
@@ -66,10 +69,20 @@ int PlanarExactRowAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::
     return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, together, found);
 }
 
+void PlanarCountAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                     const PlanarProbe* probes, int count, std::uint16_t* matches) {
+    PlanarCountBody(r, g, b, at, probes, count, matches);
+}
+
 void BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
                     std::uint64_t* alive) {
     static_assert(kBoundLanes <= kMaxBoundLanes);
     BoundCountBody(base, at, probes, count, maxMiss, alive);
+}
+
+void WindowCountAvx2(const std::int8_t* base, std::ptrdiff_t planeBytes, std::ptrdiff_t at, const WindowProbe* probes,
+                     int count, int maxMiss, std::uint64_t* alive) {
+    WindowCountBody(base, planeBytes, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine

@@ -152,3 +152,13 @@ inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* 
     return need > 0 ? alive & ~TallyBelow(matches, need) : alive;
 }
 
+// The matches of every lane over all probes (PlanarCountFn), in bytes over chunks of 64
+// probes, then in the 16-bit tallies.
+inline void PlanarCountBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                            const engine::PlanarProbe* probes, int count, std::uint16_t* matches) {
+    constexpr int kChunk = 64;
+    Tally tally = TallyZero();
+    for (int start = 0; start < count; start += kChunk)
+        tally = TallyAdd(tally, MatchesOf(r, g, b, at, probes, start, count - start < kChunk ? count : start + kChunk));
+    TallyStore(tally, matches);
+}

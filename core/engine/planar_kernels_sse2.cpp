@@ -1,10 +1,11 @@
-// The planar kernels for SSE2: 16 positions a call, and the bound kernels, 64. Compiled
+// The planar kernels for SSE2: 16 positions a call, and the bound and window kernels, 64. Compiled
 // with -msse2 (the 32-bit build's default has none); the dispatch calls it only where the
 // processor has SSE2.
 #include <emmintrin.h>
 
 #include "bound_kernels.h"
 #include "planar_kernels.h"
+#include "window_kernels.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ inline Vec Repeat4(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v))
 
 #include "planar_kernels_simd.h"
 #include "bound_kernels_simd.h"
+#include "window_kernels_simd.h"
 
 }  // namespace
 
@@ -62,10 +64,20 @@ int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::
     return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, together, found);
 }
 
+void PlanarCountSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
+                     const PlanarProbe* probes, int count, std::uint16_t* matches) {
+    PlanarCountBody(r, g, b, at, probes, count, matches);
+}
+
 void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
                     std::uint64_t* alive) {
     static_assert(kBoundLanes <= kMaxBoundLanes);
     BoundCountBody(base, at, probes, count, maxMiss, alive);
+}
+
+void WindowCountSse2(const std::int8_t* base, std::ptrdiff_t planeBytes, std::ptrdiff_t at, const WindowProbe* probes,
+                     int count, int maxMiss, std::uint64_t* alive) {
+    WindowCountBody(base, planeBytes, at, probes, count, maxMiss, alive);
 }
 
 }  // namespace engine

@@ -63,4 +63,19 @@ std::vector<PicMatch> ReferenceFindAllPics(const Image& frame, std::span<const P
     return out;
 }
 
+std::optional<BestMatch> ReferenceFindBestPic(const Image& frame, const PicTemplate& pic, const SearchOptions& options) {
+    const Rect corners = CornerArea(frame, pic, options.area);
+    if (corners.empty() || pic.opaque == 0) return std::nullopt;
+    std::optional<BestMatch> best;
+    ScanPositions(corners, options.dir, [&](int x, int y) {
+        int matched = 0;
+        for (int ty = 0; ty < pic.image.height; ++ty)
+            for (int tx = 0; tx < pic.image.width; ++tx)
+                matched += pic.counts(tx, ty) && Within(frame.at(x + tx, y + ty), pic.image.at(tx, ty), options.delta);
+        if (!best || matched > best->matched) best = BestMatch{x, y, matched, pic.opaque};
+        return false;
+    });
+    return best;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // every pixel. The fast search must agree with it on every input; tests and fuzzers check.
 #pragma once
 
+#include "best_match.h"
 #include "pic_search.h"
 
 namespace engine {
@@ -12,5 +13,6 @@ std::optional<PicMatch> ReferenceFindFirstPic(const Image& frame, std::span<cons
                                               const SearchOptions& options);
 std::vector<PicMatch> ReferenceFindAllPics(const Image& frame, std::span<const PicTemplate* const> pics,
                                            const SearchOptions& options);
+std::optional<BestMatch> ReferenceFindBestPic(const Image& frame, const PicTemplate& pic, const SearchOptions& options);
 
 }  // namespace engine

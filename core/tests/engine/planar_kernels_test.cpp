@@ -1,7 +1,8 @@
 // The planar kernels and the bound kernels of every instruction set against a plain
 // count, lane by lane: random planes with values near the probes' ranges, so that both
-// sides of every bound occur, and allowances from none to more than the probes; and the
-// exact kernels that walk a row, against the same count run by run.
+// sides of every bound occur, and allowances from none to more than the probes; the count
+// kernels against the same count; and the exact kernels that walk a row, against the same
+// count run by run.
 #include "planar_kernels.h"
 
 #include "bound_kernels.h"
@@ -25,15 +26,17 @@ struct Kernel {
     const char* name;
     PlanarKernelFn fn;
     PlanarExactRowFn exactRow;
+    PlanarCountFn count;
     int lanes;
     bool runs;
 };
 
 std::vector<Kernel> Kernels() {
     __builtin_cpu_init();
-    return {{"avx2", PlanarMatchAvx2, PlanarExactRowAvx2, 32, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", PlanarMatchSse2, PlanarExactRowSse2, 16, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", ScalarPlanarKernel().match, ScalarPlanarKernel().exactRow, 1, true}};
+    const PlanarKernel& plain = ScalarPlanarKernel();
+    return {{"avx2", PlanarMatchAvx2, PlanarExactRowAvx2, PlanarCountAvx2, 32, __builtin_cpu_supports("avx2") != 0},
+            {"sse2", PlanarMatchSse2, PlanarExactRowSse2, PlanarCountSse2, 16, __builtin_cpu_supports("sse2") != 0},
+            {"scalar", plain.match, plain.exactRow, plain.count, 1, true}};
 }
 
 TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
@@ -71,6 +74,8 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             const std::ptrdiff_t at = between(0, 40);
             const std::uint32_t got = k.fn(planes[0].data(), planes[1].data(), planes[2].data(), at, probes.data(), count,
                                            maxMiss, alive);
+            std::uint16_t matches[32];
+            k.count(planes[0].data(), planes[1].data(), planes[2].data(), at, probes.data(), count, matches);
             for (int lane = 0; lane < k.lanes; ++lane) {
                 int miss = 0;
                 for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -79,6 +84,7 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
                     for (int c = 0; c < 3; ++c) inside = inside && planes[c][o] >= ranges[i][c] && planes[c][o] <= ranges[i][3 + c];
                     miss += !inside;
                 }
+                ASSERT_EQ(matches[lane], count - miss) << k.name << " round " << round << " lane " << lane;
                 const bool expected = (alive >> lane & 1u) && miss <= maxMiss;
                 ASSERT_EQ((got >> lane & 1u) != 0, expected)
                     << k.name << " round " << round << " lane " << lane << " misses " << miss << " of " << count
