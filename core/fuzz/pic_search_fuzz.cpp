@@ -1,10 +1,11 @@
 // The search entry: bytes become a small frame, one or two templates, the delta text,
-// the similarity, the direction and the rectangle. The fast search must agree with the
-// reference on every one of them.
+// the similarity, the direction and the rectangle. The fast search, the repeated search and
+// the best-match search must agree with the reference on every one of them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "best_match.h"
 #include "match_rules.h"
 #include "pic_search.h"
 #include "pic_search_testing.h"
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto slow = engine::ReferenceFindFirstPic(frame, pics, options);
     if (fast.has_value() != slow.has_value() || (fast && !(*fast == *slow))) std::abort();
     if (engine::FindAllPics(frame, pics, options) != engine::ReferenceFindAllPics(frame, pics, options)) std::abort();
+    for (const auto& pic : owned)
+        if (engine::FindBestPic(frame, pic, options) != engine::ReferenceFindBestPic(frame, pic, options)) std::abort();
 
     // The same question again on the frame with some pixels changed: from memory.
     engine::ProbeMemory memory;
