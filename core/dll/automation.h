@@ -28,6 +28,8 @@ public:
                    int mode);
     int UnBindWindow();
     int IsBind(HWND hwnd) const;
+    // The client size of any window, in that window's own pixels.
+    static std::optional<SIZE> GetClientSize(HWND hwnd);
 
     int Capture(Area area, const std::string& file);
     std::string GetColor(int x, int y);
