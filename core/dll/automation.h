@@ -45,7 +45,8 @@ public:
 private:
     // The bound window while it exists.
     HWND Bound() const;
-    // A fresh capture of the part of `area` inside the client area, and where it lies.
+    // A fresh capture of the part of `area` inside the client area, and where it lies;
+    // nothing while the window is minimised.
     std::optional<std::pair<CapturedPixels, engine::Rect>> Grab(Area area);
     // The frame a picture search reads: the last one while the window still shows exactly
     // that, else the pixels copied into a kept image no search holds any more.
