@@ -40,7 +40,8 @@ public:
     std::vector<engine::PicMatch> FindPicEx(Area area, const std::string& pics, const std::string& delta, double sim,
                                             int dir);
 
-    PointerInput* Input() { return Bound() ? &input_ : nullptr; }
+    // Input for the bound window; it fails, and says why, when none is bound or it is gone.
+    PointerInput& Input() { return input_; }
 
 private:
     // The bound window while it exists.
