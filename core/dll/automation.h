@@ -40,12 +40,14 @@ public:
     std::vector<engine::PicMatch> FindPicEx(Area area, const std::string& pics, const std::string& delta, double sim,
                                             int dir);
 
-    PointerInput* Input() { return Bound() ? &input_ : nullptr; }
+    // Input for the bound window; it fails, and says why, when none is bound or it is gone.
+    PointerInput& Input() { return input_; }
 
 private:
     // The bound window while it exists.
     HWND Bound() const;
-    // A fresh capture of the part of `area` inside the client area, and where it lies.
+    // A fresh capture of the part of `area` inside the client area, and where it lies;
+    // nothing while the window is minimised.
     std::optional<std::pair<CapturedPixels, engine::Rect>> Grab(Area area);
     // The frame a picture search reads: the last one while the window still shows exactly
     // that, else the pixels copied into a kept image no search holds any more.

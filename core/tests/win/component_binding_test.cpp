@@ -99,6 +99,7 @@ TEST_F(ComponentBinding, UnboundCallsFailQuietly) {
     EXPECT_EQ(dm_.Int(L"MoveR", 1, 1), 0);
     EXPECT_EQ(dm_.Int(L"KeyDown", 65), 0);
     EXPECT_EQ(dm_.Int(L"KeyUp", 65), 0);
+    EXPECT_EQ(dm_.Int(L"GetLastError"), ERROR_INVALID_WINDOW_HANDLE) << "no window to deliver to";
 }
 
 TEST_F(ComponentBinding, SetPathAcceptsOnlyFolders) {

@@ -160,8 +160,8 @@ TEST_P(ComponentAtDisplayScale, FindsTheTemplateAndClicksItWhereTheStandInShowsI
     const std::string at = std::string(": client ") + Narrow(kClient) + ", template at 260,720";
     EXPECT_SEQUENCE((std::vector<std::string>{"scale " + std::to_string(scale.percent), "window found",
                                               "normal" + at, "gdi" + at, "gdi2" + at,
-                                              "posted click at 335,750: 1", "real click at 335,750: 1",
-                                              "done"}),
+                                              "posted click at 335,750: 1, error 0",
+                                              "real click at 335,750: 1, error 0", "done"}),
                     ReadLines(report));
     // The posted click opens the lobby's button; the real one lands on the same spot of
     // the next screen, whose button lies outside this client area.

@@ -2,11 +2,13 @@
 // child under the pointer, as the exact messages a window would get, in order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "late_bound.h"
 #include "side_by_side.h"
 #include "test_windows.h"
+#include "text.h"
 
 namespace {
 
@@ -160,6 +162,55 @@ TEST_F(ComponentInput, KeysGoToTheWindowUnderThePointerWithScanCodes) {
         {"parent", WM_MOUSEMOVE, 0, At(5, 150)},
         {"parent", WM_KEYDOWN, VK_RETURN, KeyDownBits(0x1C)},
     });
+}
+
+// Input the component could not deliver says why through GetLastError: 1400
+// (ERROR_INVALID_WINDOW_HANDLE) once the bound window is gone, for every kind of input in
+// both modes; delivered input leaves it 0, and binding starts afresh.
+TEST_F(ComponentInput, InputToAGoneWindowFailsAndGetLastErrorSaysWhy) {
+    struct Input {
+        const wchar_t* method;
+        std::function<long(Component&)> call;
+    };
+    const Input inputs[] = {
+        {L"MoveTo", [](Component& dm) { return dm.Int(L"MoveTo", 20, 30); }},
+        {L"MoveR", [](Component& dm) { return dm.Int(L"MoveR", 5, 5); }},
+        {L"LeftClick", [](Component& dm) { return dm.Int(L"LeftClick"); }},
+        {L"LeftDoubleClick", [](Component& dm) { return dm.Int(L"LeftDoubleClick"); }},
+        {L"LeftDown", [](Component& dm) { return dm.Int(L"LeftDown"); }},
+        {L"LeftUp", [](Component& dm) { return dm.Int(L"LeftUp"); }},
+        {L"RightClick", [](Component& dm) { return dm.Int(L"RightClick"); }},
+        {L"RightDown", [](Component& dm) { return dm.Int(L"RightDown"); }},
+        {L"RightUp", [](Component& dm) { return dm.Int(L"RightUp"); }},
+        {L"WheelUp", [](Component& dm) { return dm.Int(L"WheelUp"); }},
+        {L"WheelDown", [](Component& dm) { return dm.Int(L"WheelDown"); }},
+        {L"KeyPress", [](Component& dm) { return dm.Int(L"KeyPress", 'A'); }},
+        {L"KeyDown", [](Component& dm) { return dm.Int(L"KeyDown", 'A'); }},
+        {L"KeyUp", [](Component& dm) { return dm.Int(L"KeyUp", 'A'); }},
+    };
+    EXPECT_EQ(dm_.Int(L"GetLastError"), 0) << "nothing tried yet";
+    for (const wchar_t* mode : {L"windows", L"normal"}) {
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(Narrow(mode) + " " + Narrow(input.method));
+            // A child: without a window manager Wine waits two seconds to hide a top-level one.
+            UniqueWindow window = MakeRecordingWindow(parent_.get(), {220, 140, 290, 190});
+            ASSERT_EQ(dm_.Int(L"BindWindow", window.get(), L"gdi2", mode, mode, 0), 1);
+            // Real input would press the system's own buttons: delivered here by posting only.
+            if (mode == std::wstring(L"windows")) {
+                EXPECT_EQ(input.call(dm_), 1);
+                EXPECT_EQ(dm_.Int(L"GetLastError"), 0);
+            }
+            window.reset();
+            EXPECT_EQ(input.call(dm_), 0);
+            EXPECT_EQ(dm_.Int(L"GetLastError"), ERROR_INVALID_WINDOW_HANDLE);
+        }
+    }
+    // A new binding starts with no failure; what it delivers leaves none.
+    ASSERT_EQ(dm_.Int(L"BindWindow", parent_.get(), L"gdi2", L"windows", L"windows", 0), 1);
+    EXPECT_EQ(dm_.Int(L"GetLastError"), 0);
+    EXPECT_EQ(dm_.Int(L"MoveTo", 20, 30), 1);
+    EXPECT_EQ(dm_.Int(L"LeftClick"), 1);
+    EXPECT_EQ(dm_.Int(L"GetLastError"), 0);
 }
 
 TEST_F(ComponentInput, RealPointerModeMovesTheCursorAndClicksThere) {

@@ -66,10 +66,10 @@ void RegisterOnce(const wchar_t* name, WNDPROC proc, UINT style) {
 
 }  // namespace
 
-UniqueWindow ShowPicture(const engine::Image& picture, int x, int y, bool topmost) {
+UniqueWindow ShowPicture(const engine::Image& picture, int x, int y, bool topmost, HWND parent) {
     RegisterOnce(kPictureClass, PictureProc, 0);
-    HWND hwnd = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, kPictureClass, L"picture", WS_POPUP, x, y, picture.width,
-                                picture.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, kPictureClass, L"picture", parent ? WS_CHILD : WS_POPUP, x,
+                                y, picture.width, picture.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetPropW(hwnd, kPictureProp, const_cast<engine::Image*>(&picture));
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);

@@ -33,9 +33,9 @@ private:
     HWND hwnd_;
 };
 
-// A borderless window at (x, y) of the screen whose client area shows `picture`; the
-// picture must outlive the window.
-UniqueWindow ShowPicture(const engine::Image& picture, int x, int y, bool topmost = false);
+// A borderless window at (x, y) of the screen (of the parent's client area, when it has
+// one) whose client area shows `picture`; the picture must outlive the window.
+UniqueWindow ShowPicture(const engine::Image& picture, int x, int y, bool topmost = false, HWND parent = nullptr);
 
 // Dispatches everything waiting in this thread's queue, with no translation.
 void PumpMessages();
