@@ -7,6 +7,7 @@
 #include "plugin_wrapper.h"
 #include "run_log.h"
 #include "run_stats.h"
+#include "stall_alarm.h"
 #include "stream_bitmap.h"
 
 int32_t StopFlag = 0;
@@ -25,6 +26,7 @@ void CreateGlobals() {
 }
 
 void DestroyGlobals() {
+    FinishStallAlarm();
     CloseRunLog();
     delete Plugin;
     Plugin = nullptr;

@@ -6,10 +6,12 @@
 #include <iterator>
 
 #include "emulator_binding.h"
+#include "emulator_watch.h"
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
+#include "process_integrity.h"
 #include "program_settings.h"
 #include "run_log.h"
 #include "stall_alarm.h"
@@ -18,6 +20,7 @@
 #include "text.h"
 
 const char* const kAdvertisingPage = "https://www.tarnhold.example/money/?chno=tm2026";
+const char kEmulatorRunsAsAdministrator[] = "模拟器以管理员身份运行，请以管理员身份运行本程序。";
 
 namespace {
 
@@ -50,7 +53,8 @@ void OnGoStopClicked() {
         MainWindow.SetTimerPeriod(LoopTimer, 1);
         MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
         MainWindow.SetCaption(GoStopButton, "STOP!");
-        LogGo(EmulatorWindow, WindowTitle(EmulatorWindow));
+        LogGo(EmulatorWindow, WindowTitle(EmulatorWindow), DescribeEmulatorScreen());
+        WatchEmulatorFromGo();
     } else if (MainWindow.Caption(GoStopButton) == "STOP!") {
         LogEvent("STOP!");
         StopRun();
@@ -59,6 +63,7 @@ void OnGoStopClicked() {
 
 void StopRun() {
     EndStallAlarm();
+    EndEmulatorWatch();
     MainWindow.SetCaption(GoStopButton, "GO!");
     StopFlag = 1;
     MainWindow.SetTimerPeriod(LoopTimer, 0);
@@ -78,6 +83,10 @@ void EndRunForFault(RunFault fault, int which) {
 
 bool StartRun() {
     if (!ClaimEmulatorWindow(ProgramSettings().windowTitle, Claim, EmulatorWindow)) return false;
+    if (RunsAboveThisProgram(EmulatorWindow)) {
+        ShowMessage(kEmulatorRunsAsAdministrator, MB_ICONINFORMATION);
+        return false;
+    }
     // Without its pictures a run could only probe for ever.
     if (int missing = FirstUnreadableTemplate()) {
         ShowMissingTemplate(missing);

@@ -7,13 +7,17 @@
 // The advertising page that every click on the button opens.
 extern const char* const kAdvertisingPage;
 
+// What "GO!" says when the emulator runs at a higher integrity level than the program:
+// Windows would drop every click the run posts to it.
+extern const char kEmulatorRunsAsAdministrator[];
+
 // Click handler of "超级按钮1"; its caption is the run state ("GO!" idle, "STOP!" running).
 void OnGoStopClicked();
 
 // Claims an emulator window titled as the settings say (one no other copy holds) into
-// EmulatorWindow, checks that the four templates can be
-// read, creates the component into Plugin and binds it; shows a message and returns false
-// at the first step that fails.
+// EmulatorWindow, checks that it does not run above the program and that the four
+// templates can be read, creates the component into Plugin and binds it; shows a message
+// and returns false at the first step that fails.
 bool StartRun();
 
 // Ends a run, or makes sure none goes on: caption "GO!", the stop flag set, both timers

@@ -5,9 +5,9 @@
 
 #include "globals.h"
 #include "line_log.h"
-#include "main_window.h"
 #include "program.h"
 #include "text.h"
+#include "title_notices.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ constexpr int kMostCopies = 9;
 
 std::unique_ptr<LineLog> Log;
 std::wstring LogPath;
-bool FailureShown = false;
 
 std::string LocalTime() {
     SYSTEMTIME t;
@@ -33,12 +32,9 @@ std::wstring LogName(int copy, const wchar_t* ending) {
     return name + ending;
 }
 
-// Once per program: the user learns from the title, not from a box that waits all night.
-void ShowFailureOnce() {
-    if (FailureShown || !MainWindow.Handle()) return;
-    FailureShown = true;
-    SetWindowTextW(MainWindow.Handle(), L"TarnholdMoney（日志无法写入）");
-}
+// The user learns from the title, not from a box that waits all night; the notice stays
+// until the program ends.
+void ShowFailureOnce() { ShowTitleNotice(TitleNotice::LogLost, "（日志无法写入）"); }
 
 }  // namespace
 
@@ -73,10 +69,10 @@ void LogEvent(const std::string& text) {
     if (Log->Failed()) ShowFailureOnce();
 }
 
-void LogGo(HWND emulator, const std::string& title) {
+void LogGo(HWND emulator, const std::string& title, const std::string& screen) {
     char handle[32];
     snprintf(handle, sizeof handle, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(emulator)));
-    LogEvent(std::string("GO! window ") + handle + " \"" + title + "\"");
+    LogEvent(std::string("GO! window ") + handle + " \"" + title + "\", " + screen);
 }
 
 void LogRoundFinished(int32_t round, int32_t coins, uint64_t milliseconds) {

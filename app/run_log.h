@@ -18,7 +18,8 @@ void CloseRunLog();
 // One line: "<yyyy-mm-dd hh:mm:ss> <text>".
 void LogEvent(const std::string& text);
 
-void LogGo(HWND emulator, const std::string& title);
+// "GO! window 0x… "<title>", <screen>": the window bound and its screen as the run sees it.
+void LogGo(HWND emulator, const std::string& title, const std::string& screen);
 void LogRoundFinished(int32_t round, int32_t coins, uint64_t milliseconds);
 
 // The folder of the logs and the stuck screens: Log beside the program.

@@ -6,22 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "emulator_watch.h"
 #include "folder_listing.h"
 #include "globals.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
+#include "program.h"
 #include "program_settings.h"
 #include "run_log.h"
 #include "stall_watch.h"
+#include "stuck_screen_check.h"
 #include "text.h"
+#include "title_notices.h"
 
 namespace {
 
 constexpr size_t kStuckScreensKept = 20;
 
 StallWatch Watch;
-std::wstring TitleBefore;
+StuckScreenCheck Check;
 uint64_t MinutesShown = 0;
 
 void Flash(DWORD flags) {
@@ -31,9 +35,8 @@ void Flash(DWORD flags) {
 
 void ShowWaitInTitle(uint64_t waitedMs) {
     MinutesShown = waitedMs / 60000;
-    const std::string title =
-        "TarnholdMoney – 等待 " + TemplateName(Watch.Template()) + " 已 " + std::to_string(MinutesShown) + " 分钟";
-    SetWindowTextW(MainWindow.Handle(), Widen(title).c_str());
+    ShowTitleNotice(TitleNotice::Stall,
+                    "等待 " + TemplateName(Watch.Template()) + " 已 " + std::to_string(MinutesShown) + " 分钟");
 }
 
 // Only the newest screens stay; their names sort by their time.
@@ -42,10 +45,15 @@ void KeepNewestStuckScreens() {
     for (size_t i = 0; i + kStuckScreensKept < names.size(); ++i) DeleteFileW((LogFolder() + L"\\" + names[i]).c_str());
 }
 
+void LogCheckAnswer(std::optional<std::string> answer) {
+    if (answer) LogEvent(*answer);
+}
+
 // The emulator's screen through the component's own capture: the pixels the search sees.
-void SaveStuckScreen() {
+// Its path once saved.
+std::optional<std::string> SaveStuckScreen() {
     RECT client{};
-    if (!Plugin || !GetClientRect(EmulatorWindow, &client)) return;
+    if (!Plugin || !GetClientRect(EmulatorWindow, &client)) return std::nullopt;
     SYSTEMTIME t;
     GetLocalTime(&t);
     char name[64];
@@ -53,27 +61,26 @@ void SaveStuckScreen() {
              t.wSecond);
     CreateDirectoryW(LogFolder().c_str(), nullptr);
     const std::string path = Narrow(LogFolder()) + "\\" + name;
-    if (Plugin->Capture(0, 0, client.right, client.bottom, path) == 1)
-        LogEvent(std::string("stuck screen saved as Log\\") + name);
-    else
-        LogEvent("stuck screen could not be saved");
+    const bool saved = Plugin->Capture(0, 0, client.right, client.bottom, path) == 1;
+    LogEvent(saved ? std::string("stuck screen saved as Log\\") + name : "stuck screen could not be saved");
     KeepNewestStuckScreens();
+    return saved ? std::optional(path) : std::nullopt;
 }
 
 void Begin(uint64_t waitedMs) {
-    wchar_t title[256] = {};
-    GetWindowTextW(MainWindow.Handle(), title, static_cast<int>(std::size(title)));
-    TitleBefore = title;
     Flash(FLASHW_ALL | FLASHW_TIMERNOFG);  // caption and taskbar button
     LogEvent("stall: waiting for " + TemplateName(Watch.Template()) + " for " + std::to_string(waitedMs / 1000) +
-             " s");
-    SaveStuckScreen();
+             " s; emulator " + DescribeEmulatorScreen());
+    // How near the picture came, away from the window's thread; logged when known.
+    LogCheckAnswer(Check.Finish());  // an earlier stall's, should it still be going on
+    if (std::optional<std::string> screen = SaveStuckScreen())
+        Check.Start(*screen, TemplatePath(ProgramDirectory(), Watch.Template()));
     ShowWaitInTitle(waitedMs);
 }
 
 void End(const std::string& how) {
     Flash(FLASHW_STOP);
-    SetWindowTextW(MainWindow.Handle(), TitleBefore.c_str());
+    EndTitleNotice(TitleNotice::Stall);
     LogEvent(how);
 }
 
@@ -82,6 +89,7 @@ void End(const std::string& how) {
 BOOL(WINAPI* FlashTaskbarButton)(PFLASHWINFO flash) = FlashWindowEx;
 
 void StallAlarmProbed(int which, bool found) {
+    LogCheckAnswer(Check.TakeAnswer());
     Watch.SetLimit(ProgramSettings().stallMinutes);
     const uint64_t now = GetTickCount64();
     const int waitedFor = Watch.Template();
@@ -100,5 +108,8 @@ void StallAlarmProbed(int which, bool found) {
 }
 
 void EndStallAlarm() {
+    LogCheckAnswer(Check.TakeAnswer());
     if (Watch.Reset() == StallWatch::Change::Ended) End("stall ended with the run");
 }
+
+void FinishStallAlarm() { LogCheckAnswer(Check.Finish()); }

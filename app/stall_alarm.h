@@ -3,7 +3,9 @@
 // stall limit, the taskbar button flashes until the user brings the window forward, the
 // log names the picture, the emulator's screen as the search sees it is saved to
 // Log\stuck-<date>-<time>.bmp (the newest 20 are kept), and the window's title (the
-// taskbar's text) tells how long the wait has lasted. The run goes on as ever; when the
+// taskbar's text) tells how long the wait has lasted. The log's stall line names the
+// emulator's screen size and the display scale; a later line tells how near the picture
+// came on the stuck screen, or that the screen is all one colour. The run goes on as ever; when the
 // picture shows, or the run ends, everything comes back.
 #include <windows.h>
 
@@ -11,6 +13,8 @@
 void StallAlarmProbed(int which, bool found);
 // The run ended (stopped, its window gone, a picture missing).
 void EndStallAlarm();
+// The program ends: waits for a look at a stuck screen still going on and logs it.
+void FinishStallAlarm();
 
 // FlashWindowEx. Tests replace it to watch the calls: without a window manager a flash
 // leaves nothing to see.

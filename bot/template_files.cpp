@@ -26,11 +26,14 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool TemplateFileReadable(int which) {
+std::optional<engine::Image> ReadBmpFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    // The component's own decoder: a file it rejects would never be found on screen.
-    return ReadFileBytes(TemplatePath(ProgramDirectory(), which), bytes) && engine::DecodeBmp(bytes).has_value();
+    if (!ReadFileBytes(path, bytes)) return std::nullopt;
+    return engine::DecodeBmp(bytes);
 }
+
+// The component's own decoder: a file it rejects would never be found on screen.
+bool TemplateFileReadable(int which) { return ReadBmpFile(TemplatePath(ProgramDirectory(), which)).has_value(); }
 
 int FirstUnreadableTemplate() {
     for (int which = 1; which <= 4; ++which)

@@ -5,6 +5,11 @@
 #include <iterator>
 
 #include "cutting.h"
+#include "match_report.h"
+#include "nearest_match.h"
+#include "probe_reply.h"
+#include "program.h"
+#include "template_files.h"
 #include "resource_ids.h"
 #include "text.h"
 #include "window_props.h"
@@ -13,6 +18,10 @@ Form CutterWindow;
 ScreenView CutterView;
 
 namespace {
+
+NearestMatchSearch Nearest;
+// How long each template's probe took in the last check, for its line.
+double ProbeMilliseconds[5] = {};
 
 constexpr COLORREF kBlue = RGB(8, 148, 206);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
@@ -96,6 +105,7 @@ void OnSelectionChanged() {
 }
 
 void ClearResults() {
+    Nearest.Stop();
     for (int which = 1; which <= 4; ++which)
         CutterWindow.SetCaption(Result1Label + which - 1, TemplateName(which) + "：未检测");
 }
@@ -163,10 +173,20 @@ std::string Milliseconds(double value) {
     return text;
 }
 
+// The screen the view shows, as the component's search reads pixels.
+engine::Image ShownScreen() {
+    const BitmapImage& shown = CutterView.Picture();
+    engine::Image screen(shown.Width(), shown.Height());
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) screen.at(x, y) = shown.Pixel(x, y);
+    return screen;
+}
+
 void OnCheckClicked() {
     ClearResults();
     if (!TakeScreenshot()) return;
     std::vector<Outline> outlines;
+    std::vector<PictureToMatch> notFound;
     int found = 0;
     for (int which = 1; which <= 4; ++which) {
         std::string name = TemplateName(which);
@@ -175,17 +195,34 @@ void OnCheckClicked() {
         switch (check.outcome) {
             case TemplateCheck::Missing: text += "缺少图片文件"; break;
             case TemplateCheck::Unreadable: text += "文件不是可用的 BMP 图片"; break;
-            case TemplateCheck::NotFound: text += "没找到\n用时 " + Milliseconds(check.milliseconds) + " 毫秒"; break;
+            case TemplateCheck::NotFound:
+                text += "没找到\n用时 " + Milliseconds(check.milliseconds) + " 毫秒";
+                if (std::optional<engine::Image> picture = ReadBmpFile(TemplatePath(ProgramDirectory(), which)))
+                    notFound.push_back({which, std::move(*picture)});
+                break;
             case TemplateCheck::Found:
                 ++found;
                 text += "找到，在 " + Point(check.at.x, check.at.y) + "\n用时 " + Milliseconds(check.milliseconds) + " 毫秒";
                 outlines.push_back({{check.at.x, check.at.y, check.at.x + check.width, check.at.y + check.height}, name});
                 break;
         }
+        ProbeMilliseconds[which] = check.milliseconds;
         CutterWindow.SetCaption(Result1Label + which - 1, text);
     }
     CutterView.SetOutlines(std::move(outlines));
+    if (!notFound.empty()) Nearest.Start(CutterWindow.Handle(), ShownScreen(), std::move(notFound));
     SetStatus("检测完毕：这个画面上找到 " + std::to_string(found) + " 张，按程序的找图方法（范围 1600 × 900，偏色 203040，相似度 0.8）。");
+}
+
+// A template the check did not find: how near it came, once that is known.
+void ShowNearestMatch(const NearestMatch& answer) {
+    if (!Nearest.IsCurrent(answer)) return;
+    std::string text = TemplateName(answer.which) + "：未找到";
+    if (answer.best)
+        text += "：最接近 " + SharePercent(*answer.best) + "\n位于 " + Point(answer.best->x, answer.best->y) + "，用时 ";
+    else
+        text += "：图片比画面还大\n用时 ";
+    CutterWindow.SetCaption(Result1Label + answer.which - 1, text + Milliseconds(ProbeMilliseconds[answer.which]) + " 毫秒");
 }
 
 // The view fills the window below the toolbar; the toolbar's white and blue stretch across.
@@ -200,6 +237,7 @@ LRESULT CALLBACK CutterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (CutterView.Handle()) Layout(LOWORD(lParam), HIWORD(lParam));
             break;
+        case kNearestMatchMessage: ShowNearestMatch(*TakeNearestMatch(lParam)); return 0;
         case WM_MOUSEWHEEL:
             // The wheel goes to the window with the focus; anywhere in the cutter it scrolls
             // the screen.

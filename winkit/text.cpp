@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <iterator>
+
 std::wstring Widen(const std::string& utf8) {
     if (utf8.empty()) return {};
     int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -21,4 +23,15 @@ std::string Narrow(const wchar_t* utf16, int length) {
 BSTR NewBstr(const std::string& utf8) {
     std::wstring wide = Widen(utf8);
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+std::string SystemErrorText(DWORD error) {
+    wchar_t words[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, words,
+                                  static_cast<DWORD>(std::size(words)), nullptr);
+    while (length > 0 && (words[length - 1] == L'\r' || words[length - 1] == L'\n' || words[length - 1] == L' '))
+        --length;
+    std::string text = "error " + std::to_string(error);
+    if (length > 0) text += " (" + Narrow(words, static_cast<int>(length)) + ")";
+    return text;
 }

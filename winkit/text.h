@@ -11,3 +11,7 @@ inline std::string Narrow(const std::wstring& utf16) {
 }
 // A new BSTR for a UTF-8 text; the caller frees it.
 BSTR NewBstr(const std::string& utf8);
+
+// "error 5 (Access is denied.)": a system error code with the system's own words for it,
+// in the system's language; the code alone when the system has none.
+std::string SystemErrorText(DWORD error);

@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "bitmap_image.h"
+#include "bmp.h"
 #include "child_process.h"
 #include "cutter_controls.h"
 #include "file_utils.h"
 #include "folder_listing.h"
 #include "game.h"
+#include "match_report.h"
 #include "message_box_watcher.h"
+#include "pic_template.h"
 #include "screen.h"
 #include "text.h"
 #include "wait_until.h"
@@ -150,7 +155,8 @@ void ExpectBox(const SeenMessageBox& box, const std::string& text) {
 
 // The main path: the start button of the stand-in's lobby, shown at 1:1, dragged over
 // and saved as 105601, is the stand-in's own picture pixel for pixel; "检测" finds it
-// where the lobby shows it, outlines it, and finds none of the other three there.
+// where the lobby shows it, outlines it, and finds none of the other three there, each
+// told with how near it came (a changed copy of the button nearest at the button).
 TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProbe) {
     const StandInPictures& pictures = StandInPictures::Get();
     const BitmapImage& startButton = startButton_;
@@ -192,8 +198,28 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
     EXPECT_EQ(bytes[28], 24) << "24 bits a pixel, as the component writes";
     EXPECT_FALSE(FileExists(SavedFile(1) + L".new"));
 
-    // The other three, as the stand-in writes them; none of them shows in the lobby.
-    for (int number = 2; number <= kTemplateCount; ++number) ASSERT_TRUE(CopyFileW(pictures.Path(number).c_str(), SavedFile(number).c_str(), FALSE));
+    // Two more as the stand-in writes them, which its lobby does not show, and as 105604
+    // the start button with a band of rows changed past the tolerance: not found, but
+    // nearest where the button stands, with the share of its pixels left as they were.
+    for (int number = 2; number <= 3; ++number)
+        ASSERT_TRUE(CopyFileW(pictures.Path(number).c_str(), SavedFile(number).c_str(), FALSE));
+    std::optional<engine::Image> button = engine::DecodeBmp(ReadWholeFile(pictures.Path(1)));
+    ASSERT_TRUE(button.has_value());
+    engine::Image changed = *button;
+    for (int y = 20; y < 36; ++y)
+        for (int x = 0; x < changed.width; ++x) {
+            // The far end of every channel: 128 or more from the screen, past any tolerance.
+            auto farEnd = [](int c) { return c < 128 ? 255 : 0; };
+            const engine::Pixel p = changed.at(x, y);
+            changed.at(x, y) = engine::MakePixel(farEnd(engine::Red(p)), farEnd(engine::Green(p)), farEnd(engine::Blue(p)));
+        }
+    std::vector<std::uint8_t> changedBytes = engine::EncodeBmp24(changed);
+    ASSERT_TRUE(WriteWholeFile(SavedFile(4), changedBytes.data(), changedBytes.size()));
+    const engine::PicTemplate changedPic = engine::PrepareTemplate(changed);
+    int unchanged = 0;
+    for (int y = 0; y < changed.height; ++y)
+        for (int x = 0; x < changed.width; ++x)
+            unchanged += changedPic.counts(x, y) && changed.at(x, y) == button->at(x, y);
     Press(CheckButton);
     ASSERT_TRUE(WaitUntil([&] { return StartsWith(Text(StatusLabel), "检测完毕"); })) << Text(StatusLabel);
     // Where the program would click: the first place in scan order that is similar enough,
@@ -204,8 +230,24 @@ TEST_F(CutterTest, CutsTheStartButtonFromTheStandInAndFindsItWithTheProgramsProb
     EXPECT_LE(std::abs(found.x - at.left), 2) << result;
     EXPECT_LE(std::abs(found.y - at.top), 2) << result;
     EXPECT_NE(result.find(" 毫秒"), std::string::npos) << result;
+    // Each template not found tells, once known, how near it came and where.
     for (CutterCtl row : {Result2Label, Result3Label, Result4Label})
-        EXPECT_TRUE(Text(row).find("：没找到\n用时 ") == 6) << Text(row);
+        EXPECT_TRUE(WaitUntil([&] { return Text(row).find("：未找到：最接近 ") == 6; }, 120000)) << Text(row);
+    const std::regex nearest("10560[23]：未找到：最接近 ([0-9]+)\\.[0-9] %\n位于 \\([0-9]+, [0-9]+\\)，用时 .* 毫秒");
+    for (CutterCtl row : {Result2Label, Result3Label}) {
+        std::smatch parts;
+        const std::string text = Text(row);
+        ASSERT_TRUE(std::regex_match(text, parts, nearest)) << text;
+        EXPECT_LT(std::stoi(parts[1]), 80) << text;
+    }
+    engine::BestMatch expected;
+    expected.x = at.left;
+    expected.y = at.top;
+    expected.matched = unchanged;
+    expected.counted = changedPic.opaque;
+    EXPECT_LT(expected.share(), 0.8);
+    EXPECT_TRUE(StartsWith(Text(Result4Label), "105604：未找到：最接近 " + SharePercent(expected) + "\n位于 (260, 720)，用时 "))
+        << Text(Result4Label);
     EXPECT_TRUE(StartsWith(Text(StatusLabel), "检测完毕：这个画面上找到 1 张")) << Text(StatusLabel);
     // Outlined in green just outside the picture's size at the place found.
     EXPECT_TRUE(WaitUntil([&] {

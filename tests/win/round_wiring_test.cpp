@@ -15,6 +15,7 @@
 #include "program.h"
 #include "program_settings.h"
 #include "run_control.h"
+#include "run_log.h"
 #include "run_stats.h"
 #include "scripted_plugin.h"
 #include "screen.h"
@@ -249,6 +250,35 @@ TEST_F(RoundWiringTest, AStalledWaitFlashesTheTaskbarButtonUntilThePictureShows)
     FlashTaskbarButton = FlashWindowEx;
     DeleteFileW(Here(L"TarnholdMoney.ini").c_str());
     LoadProgramSettings();
+    for (const std::wstring& name : FileNamesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
+    RemoveDirectoryW(Here(L"Log").c_str());
+}
+
+// Input the component could not deliver (Windows drops a click posted to a window of a
+// process above the program's level): the first of each run is logged once, with the
+// system's words for the reason the component gives; a run's other failures add nothing.
+TEST_F(RoundWiringTest, TheFirstUndeliveredInputOfEachRunIsLoggedWithTheSystemsReason) {
+    TitledWindow emulator(L"夜神模拟器");
+    plugin.inputResult = 0;
+    plugin.lastError = ERROR_ACCESS_DENIED;
+    auto count = [&](const std::string& call) { return std::count(plugin.calls.begin(), plugin.calls.end(), call); };
+    OpenRunLog();
+    for (int run = 1; run <= 2; ++run) {
+        const auto clicksBefore = count("LeftClick");
+        OnGoStopClicked();  // GO!
+        ASSERT_TRUE(WaitUntil([&] { return count("LeftClick") >= clicksBefore + 2; }, 60000)) << "the round clicked on";
+        OnGoStopClicked();  // STOP!
+    }
+    const std::wstring log = RunLogPath();
+    CloseRunLog();
+    std::vector<std::string> undelivered;
+    for (const std::string& line : ReadLines(log))
+        if (line.find(" input not delivered: ") != std::string::npos) undelivered.push_back(line.substr(20));
+    const std::string expected = "input not delivered: MoveTo 101, 201, " + SystemErrorText(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(undelivered, (std::vector<std::string>{expected, expected}));
+    EXPECT_EQ(count("GetLastError"), 2);
+    EXPECT_NE(expected.find("error 5"), std::string::npos);
+
     for (const std::wstring& name : FileNamesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
     RemoveDirectoryW(Here(L"Log").c_str());
 }

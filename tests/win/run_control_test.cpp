@@ -2,20 +2,26 @@
 // person would; the advertising page is watched through the shell-open seam.
 #include <windows.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "globals.h"
 #include "main_window.h"
 #include "message_box_watcher.h"
 #include "plugin_wrapper.h"
+#include "process_integrity.h"
 #include "program.h"
 #include "run_control.h"
 #include "bmp.h"
 #include "file_utils.h"
 #include "scripted_plugin.h"
 #include "screen.h"
+#include "stand_in_process.h"
 #include "startup.h"
 #include "template_pictures.h"
+#include "text.h"
+#include "title_notices.h"
 #include "titled_window.h"
 #include "wait_until.h"
 
@@ -242,6 +248,110 @@ TEST_F(RunControlTest, EmulatorClosedDuringTheHoldEndsTheRunWithOneMessage) {
     std::vector<std::string> last(plugin->calls.end() - 3, plugin->calls.end());
     EXPECT_EQ(last, (std::vector<std::string>{"MoveTo 150 370", "LeftDown", "LeftUp"})) << "the held button let go";
     EXPECT_EQ(MainWindow.Caption(RoundsLabel), rounds);
+}
+
+// Integrity levels as the seam reports them: this program at medium, the emulator's
+// process as the case says (nothing: it cannot be asked).
+struct IntegrityCase {
+    const char* name;
+    std::optional<DWORD> emulator;
+    std::optional<DWORD> program;
+    bool refused;
+};
+
+const IntegrityCase kIntegrityCases[] = {
+    {"EmulatorHigher", SECURITY_MANDATORY_HIGH_RID, SECURITY_MANDATORY_MEDIUM_RID, true},
+    {"EmulatorSystem", SECURITY_MANDATORY_SYSTEM_RID, SECURITY_MANDATORY_HIGH_RID, true},
+    {"BothHigh", SECURITY_MANDATORY_HIGH_RID, SECURITY_MANDATORY_HIGH_RID, false},
+    {"EmulatorLower", SECURITY_MANDATORY_MEDIUM_RID, SECURITY_MANDATORY_HIGH_RID, false},
+    {"EmulatorUnknown", std::nullopt, SECURITY_MANDATORY_MEDIUM_RID, false},
+    {"ProgramUnknown", SECURITY_MANDATORY_HIGH_RID, std::nullopt, false},
+};
+
+void PrintTo(const IntegrityCase& c, std::ostream* out) { *out << c.name; }
+
+const IntegrityCase* CurrentIntegrity = nullptr;
+std::optional<DWORD> LevelOfCase(DWORD processId) {
+    return processId == GetCurrentProcessId() ? CurrentIntegrity->program : CurrentIntegrity->emulator;
+}
+
+class GoAgainstAnEmulatorsLevel : public RunControlTest, public testing::WithParamInterface<IntegrityCase> {
+protected:
+    void TearDown() override {
+        ProcessIntegrityLevel = saved_;
+        RunControlTest::TearDown();
+    }
+    decltype(ProcessIntegrityLevel) saved_ = ProcessIntegrityLevel;
+};
+
+// Windows drops every click posted to a process above the program: "GO!" refuses such an
+// emulator with one message and stays idle; a level it cannot read, or one not above the
+// program's, starts the run. The emulator is a window of another process here: under Wine
+// every process runs at one level, so the levels come through the seam.
+TEST_P(GoAgainstAnEmulatorsLevel, RefusesOnlyAnEmulatorAboveTheProgram) {
+    CurrentIntegrity = &GetParam();
+    ProcessIntegrityLevel = LevelOfCase;
+    StandInProcess emulator(BuildOutput(EMULATOR_EXE), L"");
+    ASSERT_NE(emulator.Window(), nullptr);
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    SeenMessageBox box = Click();
+    if (GetParam().refused) {
+        ExpectBox(box, "模拟器以管理员身份运行，请以管理员身份运行本程序。", IDI_INFORMATION);
+        ExpectIdle();
+        EXPECT_EQ(plugin->calls, std::vector<std::string>{}) << "nothing is bound";
+    } else {
+        EXPECT_FALSE(box.seen);
+        EXPECT_EQ(Caption(), "STOP!");
+        EXPECT_EQ(plugin->calls.size(), 2u) << "created and bound";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoAgainstAnEmulatorsLevel, testing::ValuesIn(kIntegrityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The emulator the stand-in plays runs at this program's own level, which is read as a
+// level (Wine runs every process at one): "GO!" starts the run.
+TEST_F(RunControlTest, AnEmulatorAtTheProgramsOwnLevelIsNotRefused) {
+    StandInProcess emulator(BuildOutput(EMULATOR_EXE), L"");
+    ASSERT_NE(emulator.Window(), nullptr);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(emulator.Window(), &processId);
+    const std::optional<DWORD> theirs = ProcessIntegrityLevel(processId);
+    ASSERT_TRUE(theirs.has_value());
+    EXPECT_EQ(theirs, ProcessIntegrityLevel(GetCurrentProcessId()));
+    EXPECT_FALSE(RunsAboveThisProgram(emulator.Window()));
+}
+
+// The title carries what needs the user's eye: each notice while it stands, in a fixed
+// order, and one notice ending leaves the others standing (a log lost during a stall is
+// still told once the stall is over).
+TEST_F(RunControlTest, TitleNoticesStandTogetherAndEndOneByOne) {
+    struct Step {
+        bool show;
+        TitleNotice kind;
+        const char* text;
+        const char* title;
+    };
+    const Step steps[] = {
+        {true, TitleNotice::Stall, "等待 105602 已 0 分钟", "TarnholdMoney – 等待 105602 已 0 分钟"},
+        {true, TitleNotice::LogLost, "（日志无法写入）", "TarnholdMoney（日志无法写入） – 等待 105602 已 0 分钟"},
+        {true, TitleNotice::EmulatorMinimised, "模拟器窗口已最小化",
+         "TarnholdMoney（日志无法写入） – 模拟器窗口已最小化 – 等待 105602 已 0 分钟"},
+        {true, TitleNotice::Stall, "等待 105602 已 1 分钟",
+         "TarnholdMoney（日志无法写入） – 模拟器窗口已最小化 – 等待 105602 已 1 分钟"},
+        {false, TitleNotice::Stall, "", "TarnholdMoney（日志无法写入） – 模拟器窗口已最小化"},
+        {false, TitleNotice::EmulatorMinimised, "", "TarnholdMoney（日志无法写入）"},
+        {false, TitleNotice::LogLost, "", ""},
+    };
+    for (const Step& step : steps) {
+        if (step.show)
+            ShowTitleNotice(step.kind, step.text);
+        else
+            EndTitleNotice(step.kind);
+        wchar_t title[160] = {};
+        GetWindowTextW(MainWindow.Handle(), title, 160);
+        EXPECT_EQ(Narrow(title), step.title);
+    }
 }
 
 }  // namespace
