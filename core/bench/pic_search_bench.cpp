@@ -32,21 +32,19 @@
 #include <string>
 #include <vector>
 
-#include "bmp.h"
+#include "bench_pictures.h"
+#include "bench_report.h"
 #include "pic_search.h"
 #include "reference_search.h"
 #include "rendered_scene.h"
-#include "template_cache.h"
 
 namespace {
 
 using engine::Image;
 
-struct Shape {
-    const char* name;
-    int w, h;
-};
-constexpr Shape kShapes[] = {{"32x32", 32, 32}, {"64x64", 64, 64}, {"128x128", 128, 128}, {"120x40", 120, 40}};
+using bench::kShapes;
+using bench::Places;
+using bench::Shape;
 constexpr double kSims[] = {1.0, 0.9, 0.8};
 
 // The dark family: each template present (cut from the frame at a place late in scan order)
@@ -82,17 +80,6 @@ void DrawSprite(Image& im, const Shape& s, int x, int y, int variant) {
     } else {
         bench::DrawButton(im, x + 2, y + 2, s.w - 4, s.h - 4, variant ? 0x2080E0 : 0xE08020);
     }
-}
-
-// Where each shape's present template stands: along the bottom, right to left.
-std::map<std::string, std::pair<int, int>> Places(int width, int height) {
-    std::map<std::string, std::pair<int, int>> placed;
-    int x = width - 40;
-    for (const Shape& shape : kShapes) {
-        x -= shape.w + 40;
-        placed[shape.name] = {x, height - shape.h - 6};
-    }
-    return placed;
 }
 
 // The rendered landscape: sprites all over, as a game screen has them, and the present
@@ -160,18 +147,9 @@ void BM_OpenCV(benchmark::State& state, const Case* c) {
 
 std::string SimName(double sim) { return sim == 1.0 ? "sim1.0" : sim == 0.9 ? "sim0.9" : "sim0.8"; }
 
-// Keeps every run's time so the ratios can be printed under the usual output.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the ratios under the usual output.
+class RatioReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {  // in the runs' unit, ms
-            if (r.run_type == Run::RT_Iteration)
-                ms_.try_emplace(r.run_name.str(), r.GetAdjustedRealTime());  // a single run
-            else if (r.aggregate_name == "median")
-                ms_[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
     void PrintTable(const std::map<std::string, double>& referenceMs,
                     const std::map<std::string, std::string>& answers) const {
         std::printf("\n| frame | template | case | OpenCV | sim 1.0 | ratio | sim 0.9 | ratio | sim 0.8 | ratio |"
@@ -179,33 +157,32 @@ public:
                     "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
         int same = 0, slower = 0;
         for (const auto& c : g_cases) {
-            auto cv = ms_.find("OpenCV/" + c->key());
-            if (cv == ms_.end()) continue;
-            std::printf("| %s | %s | %s | %.1f ms |", c->frameName.c_str(), c->shape.c_str(), c->where.c_str(),
-                        cv->second);
+            const double cv = Median("OpenCV/" + c->key());
+            if (cv < 0) continue;
+            std::printf("| %s | %s | %s | %.1f ms |", c->frameName.c_str(), c->shape.c_str(), c->where.c_str(), cv);
             for (double sim : kSims) {
-                auto t = ms_.find("FindPic/" + c->key() + "/" + SimName(sim));
-                if (t == ms_.end()) {
+                const double t = Median("FindPic/" + c->key() + "/" + SimName(sim));
+                if (t < 0) {
                     std::printf(" - | - |");
                     continue;
                 }
                 // A tenth shown for small ratios, so that 9.7 never reads as 10.
-                const double ratio = cv->second / t->second;
-                std::printf(ratio < 20 ? " %.3f ms | %.1fx |" : " %.3f ms | %.0fx |", t->second, ratio);
+                const double ratio = cv / t;
+                std::printf(ratio < 20 ? " %.3f ms | %.1fx |" : " %.3f ms | %.0fx |", t, ratio);
             }
             std::printf(" %s |", Reference(referenceMs, c->key()).c_str());
             auto a = answers.find(c->key() + "/sim0.8");
             std::printf(" %s |", a == answers.end() ? "-" : a->second.c_str());
             // Where sim 1.0 finds what sim 0.8 finds, it must not take longer.
-            auto strict = ms_.find("FindPic/" + c->key() + "/sim1.0"), loose = ms_.find("FindPic/" + c->key() + "/sim0.8");
+            const double strict = Median("FindPic/" + c->key() + "/sim1.0"), loose = Median("FindPic/" + c->key() + "/sim0.8");
             auto strictAnswer = answers.find(c->key() + "/sim1.0");
-            if (strict == ms_.end() || loose == ms_.end() || a == answers.end() || strictAnswer == answers.end()) {
+            if (strict < 0 || loose < 0 || a == answers.end() || strictAnswer == answers.end()) {
                 std::printf(" - |\n");
             } else if (strictAnswer->second != a->second) {
                 std::printf(" other answers |\n");
             } else {
                 ++same;
-                const bool notSlower = strict->second <= loose->second;
+                const bool notSlower = strict <= loose;
                 slower += !notSlower;
                 std::printf(" %s |\n", notSlower ? "yes" : "NO");
             }
@@ -224,7 +201,6 @@ private:
         }
         return text + " ms";
     }
-    std::map<std::string, double> ms_;
 };
 
 void AddFrame(const std::string& name, Image image) {
@@ -247,17 +223,6 @@ void AddCase(const Frame& frame, const Shape& shape, const char* where, Image pi
     g_cases.push_back(std::move(c));
 }
 
-// A real picture that make_images.sh prepared.
-std::optional<Image> LoadPicture(const std::string& name) {
-    std::string path = std::string(TM_BENCH_IMAGES) + "/" + name + ".bmp";
-    std::optional<Image> im = engine::DecodeBmp(engine::ReadFileBytes(path, 1 << 26));
-    if (!im || im->width != 1600 || im->height != 900) {
-        std::fprintf(stderr, "pic_search_bench: cannot read %s (1600 x 900 BMP; ./x bench makes it)\n", path.c_str());
-        return std::nullopt;
-    }
-    return im;
-}
-
 // The frame of that name, added from the picture when not there yet.
 const Frame& FindFrame(const std::string& name, const Image& picture) {
     for (const auto& f : g_frames)
@@ -276,13 +241,7 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
     std::string frames;
     bool work = false;
-    // Each time is the median of three runs taken in random order among all the others, so
-    // that a spell of load on a shared machine does not land on one case only. Flags given
-    // on the command line come later and win.
-    static char repetitions[] = "--benchmark_repetitions=3";
-    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    std::vector<char*> rest = {argv[0], repetitions, interleaving, aggregates};
+    std::vector<char*> rest = bench::MedianOfThreeArguments(argv[0]);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = argv[i] + 9;
@@ -299,13 +258,13 @@ int main(int argc, char** argv) {
     if (Wanted(frames, "landscape")) AddFrame("landscape", RenderedFrame(elsewhere));
     std::vector<std::pair<std::string, Image>> real;
     for (const char* name : {"ladybird", "garden", "licorice", "worldmap"}) {
-        std::optional<Image> im = LoadPicture(name);
+        std::optional<Image> im = bench::LoadPicture(name, "pic_search_bench");
         if (!im) return 1;
         real.push_back({name, std::move(*im)});
     }
     std::map<std::string, Image> pictures(real.begin(), real.end());
     for (const char* name : {"nightsky", "wood"}) {
-        std::optional<Image> im = LoadPicture(name);
+        std::optional<Image> im = bench::LoadPicture(name, "pic_search_bench");
         if (!im) return 1;
         pictures[name] = std::move(*im);
     }
