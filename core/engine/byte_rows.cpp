@@ -36,7 +36,7 @@ __attribute__((target("sse2"))) void FlipSse2(const std::uint8_t* in, std::int8_
     FlipScalar(in + x, out + x, n - x, flip);
 }
 
-// As PairRowScalar, sixteen bytes at a time; rows may be read up to 15 bytes past w.
+// As PairRowScalar, sixteen bytes at a time.
 __attribute__((target("sse2"))) void PairRowSse2(const std::uint8_t* top, const std::uint8_t* low, int w, bool most,
                                                  int flip, std::uint8_t* work, std::int8_t* even, std::int8_t* odd) {
     for (int x = 0; x < w; x += 16)
@@ -59,23 +59,64 @@ __attribute__((target("sse2"))) void PairRowSse2(const std::uint8_t* top, const 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(odd + k), _mm_xor_si128(odds, f));
     }
 }
+
+__attribute__((target("avx2"))) inline __m256i PickAvx2(__m256i a, __m256i b, bool most) {
+    return most ? _mm256_max_epu8(a, b) : _mm256_min_epu8(a, b);
+}
+
+// Not a lambda: it would not inherit the target of the function it is in.
+__attribute__((target("avx2"))) inline __m256i LoadAvx2(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// As PairRowScalar, 32 bytes at a time, the pick across and the split in one pass: of the
+// picks of 64 neighbouring pairs, the even ones are the even columns' and the odd ones the
+// odd columns'. The packs work within each 128-bit half, which the permutes put in order.
+__attribute__((target("avx2"))) void PairRowAvx2(const std::uint8_t* top, const std::uint8_t* low, int w, bool most,
+                                                 int flip, std::uint8_t* work, std::int8_t* even, std::int8_t* odd) {
+    for (int x = 0; x < w; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(work + x), PickAvx2(LoadAvx2(top + x), LoadAvx2(low + x), most));
+    work[w] = work[w - 1];
+    const __m256i f = _mm256_set1_epi8(static_cast<char>(flip));
+    const __m256i low8 = _mm256_set1_epi16(0xFF);
+    for (int k = 0; 2 * k < w; k += 32) {
+        const std::uint8_t* at = work + 2 * k;
+        const __m256i a = PickAvx2(LoadAvx2(at), LoadAvx2(at + 1), most);
+        const __m256i b = PickAvx2(LoadAvx2(at + 32), LoadAvx2(at + 33), most);
+        const __m256i evens = _mm256_packus_epi16(_mm256_and_si256(a, low8), _mm256_and_si256(b, low8));
+        const __m256i odds = _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + k), _mm256_xor_si256(_mm256_permute4x64_epi64(evens, 0xD8), f));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + k), _mm256_xor_si256(_mm256_permute4x64_epi64(odds, 0xD8), f));
+    }
+}
 #endif
 
 }  // namespace
 
-void FlipBytes(const std::uint8_t* in, std::int8_t* out, int n, int flip) {
+void FlipBytes(SimdLevel level, const std::uint8_t* in, std::int8_t* out, int n, int flip) {
 #if TM_X86
-    if (BestSimd() >= SimdLevel::kSse2) return FlipSse2(in, out, n, flip);
+    // Flips are a small share of making planes: SSE2 serves AVX2 as well.
+    if (level >= SimdLevel::kSse2) return FlipSse2(in, out, n, flip);
 #endif
+    (void)level;
     FlipScalar(in, out, n, flip);
 }
 
+void PairRow(SimdLevel level, const std::uint8_t* top, const std::uint8_t* low, int w, bool most, int flip,
+             std::uint8_t* work, std::int8_t* even, std::int8_t* odd) {
+#if TM_X86
+    if (level == SimdLevel::kAvx2) return PairRowAvx2(top, low, w, most, flip, work, even, odd);
+    if (level == SimdLevel::kSse2) return PairRowSse2(top, low, w, most, flip, work, even, odd);
+#endif
+    (void)level;
+    PairRowScalar(top, low, w, most, flip, work, even, odd);
+}
+
+void FlipBytes(const std::uint8_t* in, std::int8_t* out, int n, int flip) { FlipBytes(BestSimd(), in, out, n, flip); }
+
 void PairRow(const std::uint8_t* top, const std::uint8_t* low, int w, bool most, int flip, std::uint8_t* work,
              std::int8_t* even, std::int8_t* odd) {
-#if TM_X86
-    if (BestSimd() >= SimdLevel::kSse2) return PairRowSse2(top, low, w, most, flip, work, even, odd);
-#endif
-    PairRowScalar(top, low, w, most, flip, work, even, odd);
+    PairRow(BestSimd(), top, low, w, most, flip, work, even, odd);
 }
 
 }  // namespace engine

@@ -111,7 +111,7 @@ void BoundPlanes::BuildRow(std::size_t index, int y) {
     const int sourceStride = planes_->stride;
     std::int8_t* pixels = bytes_.get() + pixelPlane(channel, side);
     std::int8_t* pairs = bytes_.get() + pairPlane(channel, side);
-    work_.resize(static_cast<std::size_t>(w) + 64);
+    work_.resize(static_cast<std::size_t>(w) + 96);
     const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
     const std::uint8_t* next = source + static_cast<std::ptrdiff_t>(std::min(y + 1, h - 1)) * sourceStride;
     std::int8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride_;

@@ -37,7 +37,7 @@ class Pyramid {
 public:
     Pyramid(const FramePlanes& frame, std::span<WindowPlanes* const> kept, int top, int bottom)
         : frame_(frame), width_(frame.area.width()), height_(frame.area.height()), top_(top), bottom_(bottom),
-          work_(static_cast<std::size_t>(width_) + 64) {
+          work_(static_cast<std::size_t>(width_) + 96) {
         const int largest = kept.back()->size;
         for (int size = 2; size <= largest; size *= 2) {
             // Size k reads rows y and y + k / 2 of the size below it.

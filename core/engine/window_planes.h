@@ -24,7 +24,7 @@
 namespace engine {
 
 // Bytes every phase row has beyond its windows: the kernels read up to 31 bytes past the
-// last lane they look at, the making of the planes 15.
+// last lane they look at, and the making of the planes reads and writes as many.
 constexpr int kWindowPadding = 32;
 
 struct WindowPlanes {

@@ -1,13 +1,15 @@
-// Copying and comparing captured rows, and splitting them into the search's channel
-// planes, on every instruction set, against the plain loop: lengths around the vector
-// widths, any top byte, and one differing channel anywhere.
+// Copying and comparing captured rows, splitting them into the search's channel planes, and
+// the rows made from planes (byte_rows.h), on every instruction set, against the plain
+// loop: lengths around the vector widths, any top byte, and one differing channel anywhere.
 #include "pixel_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "byte_rows.h"
 #include "pic_search_testing.h"
 
 namespace {
@@ -69,6 +71,42 @@ TEST(PixelRows, ChannelsSplitIntoPlanesLikeThePlainLoop) {
             EXPECT_EQ(r[n], 0x5A);
             EXPECT_EQ(g[n], 0x5A);
             EXPECT_EQ(b[n], 0x5A);
+        }
+}
+
+TEST(PixelRows, PairRowsAndFlipsLikeThePlainLoop) {
+    // The least or greatest of each 2 x 2 square, past the edge the last column repeating,
+    // split into even and odd columns and flipped; and flipped copies.
+    std::mt19937 rng(11);
+    auto byte = [&] { return static_cast<std::uint8_t>(rng()); };
+    for (SimdLevel level : Levels())
+        for (int w : {1, 2, 3, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 431}) {
+            std::vector<std::uint8_t> top(static_cast<std::size_t>(w) + 32), low(top.size());
+            for (auto& v : top) v = byte();
+            for (auto& v : low) v = byte();
+            std::vector<std::uint8_t> work(static_cast<std::size_t>(w) + 96);
+            for (const bool most : {false, true}) {
+                const int flip = most ? 0x80 : 0x7F;
+                std::vector<std::int8_t> even(static_cast<std::size_t>(w) + 32), odd(even.size());
+                PairRow(level, top.data(), low.data(), w, most, flip, work.data(), even.data(), odd.data());
+                auto pick = [most](int a, int b) { return most ? std::max(a, b) : std::min(a, b); };
+                auto square = [&](int x) {
+                    const int right = std::min(x + 1, w - 1);
+                    return pick(pick(top[static_cast<std::size_t>(x)], low[static_cast<std::size_t>(x)]),
+                                pick(top[static_cast<std::size_t>(right)], low[static_cast<std::size_t>(right)]));
+                };
+                for (int x = 0; x < w; ++x) {
+                    const std::int8_t got = (x % 2 ? odd : even)[static_cast<std::size_t>(x / 2)];
+                    ASSERT_EQ(got, static_cast<std::int8_t>(square(x) ^ flip))
+                        << "level " << static_cast<int>(level) << " w " << w << " at " << x << (most ? " greatest" : " least");
+                }
+            }
+            std::vector<std::int8_t> flipped(static_cast<std::size_t>(w) + 1, 0x5A);
+            FlipBytes(level, top.data(), flipped.data(), w, 0x7F);
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(flipped[static_cast<std::size_t>(x)], static_cast<std::int8_t>(top[static_cast<std::size_t>(x)] ^ 0x7F))
+                    << "level " << static_cast<int>(level) << " w " << w << " at " << x;
+            EXPECT_EQ(flipped[static_cast<std::size_t>(w)], 0x5A) << "written past the row";
         }
 }
 
