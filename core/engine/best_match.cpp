@@ -8,8 +8,8 @@
 //  4. The scan (best_match_scan.cpp), band by band in scan order: groups of corners whose
 //     windows prove more mismatches than the best corner so far leaves room for are given
 //     up, the corners left are counted.
-// Large searches split the seed's rows, the planes' rows and the bands between two threads,
-// which share the best corner.
+// Large searches split the seed's rows and the planes' rows between two threads, which then
+// take the bands in turn and share the best corner.
 #include "best_match.h"
 
 #include <algorithm>
@@ -128,10 +128,7 @@ std::optional<BestMatch> FindBestPic(const Image& frame, const PicTemplate& pic,
     candidates[0].insert(candidates[0].end(), candidates[1].begin(), candidates[1].end());
     Leader leader;
     leader.Offer(SeedCorner(search, std::move(candidates[0])));
-    OnThreads(two, [&](int half) {
-        const auto [from, to] = share(half, search.Bands());
-        ScanBands(search, from, to, leader);
-    });
+    OnThreads(two, [&](int half) { ScanBands(search, half, two ? 2 : 1, leader); });
     const Corner best = leader.Get();
     const auto [x, y] = search.CornerOf(best.place);
     return BestMatch{x, y, best.matched, pic.opaque};

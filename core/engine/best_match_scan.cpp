@@ -181,9 +181,9 @@ int CountAt(const BestSearch& search, int x, int y, int maxMiss) {
     return matched;
 }
 
-void ScanBands(const BestSearch& search, int from, int to, Leader& leader) {
+void ScanBands(const BestSearch& search, int first, int step, Leader& leader) {
     BandScanner scanner(search, leader);
-    for (int band = from; band < to; ++band) scanner.Scan(band);
+    for (int band = first; band < search.Bands(); band += step) scanner.Scan(band);
 }
 
 }  // namespace engine

@@ -66,7 +66,8 @@ struct SeedCandidate {
 std::vector<SeedCandidate> SeedCandidates(const BestSearch& search, int top, int bottom);
 Corner SeedCorner(const BestSearch& search, std::vector<SeedCandidate> candidates);
 
-// Offers the leader every corner of bands [from, to), counted in scan order, that may beat it.
-void ScanBands(const BestSearch& search, int from, int to, Leader& leader);
+// Offers the leader every corner of bands first, first + step, ... (counted in scan order)
+// that may beat it.
+void ScanBands(const BestSearch& search, int first, int step, Leader& leader);
 
 }  // namespace engine
