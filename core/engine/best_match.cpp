@@ -29,8 +29,7 @@ namespace {
 
 // The sizes of the groups of corners, rising. Measured on the benchmark's frames at their
 // best share, windows of 8 x 8 gave up 60 to 100 % of their groups and windows of 4 x 4 88 to
-// 100 %. Side by side on 14 of the benchmark's searches (5 runs each, one thread), groups of
-// 4 and 8 took 4.6 s, with 2 added 5.0 s, with 16 added 5.9 s.
+// 100 %; groups of 2 or of 16 added made the searches slower (docs/engine.md, the best match).
 constexpr int kGroupSizes[] = {4, 8};
 static_assert(std::size(kGroupSizes) <= SearchScratch::kWindowLevels);
 
