@@ -231,7 +231,7 @@ TEST_P(BestMatchTies, GoToTheFirstCornerInScanOrder) {
     const std::optional<BestMatch> best = FindBestPic(frame, pic, options);
     ASSERT_TRUE(best);
     EXPECT_EQ(*best, (BestMatch{c.x, c.y, c.oddPixel ? 19 : 20, 20}));
-    EXPECT_EQ(best->share(), c.oddPixel ? 0.95 : 1.0);
+    EXPECT_DOUBLE_EQ(best->share(), c.oddPixel ? 0.95 : 1.0);  // x87 keeps 19/20 in 80 bits on i686
     EXPECT_EQ(*best, ReferenceFindBestPic(frame, pic, options));
     // A picture that matches in full somewhere is found by the exact search, the other by the scan.
     EXPECT_EQ(BestByExactSearchForTests() - exactBefore, c.oddPixel ? 0 : 1);
