@@ -8,6 +8,7 @@
 #include "round_runner.h"
 #include "run_control.h"
 #include "run_log.h"
+#include "run_stats.h"
 #include "statistics.h"
 #include "window_dressing.h"
 
@@ -76,6 +77,7 @@ const WindowSpec kMainWindow = {
     .iconResource = IDI_APP,
     .onCreated = OnWindowCreated,
     .onDestroyed = OnMainWindowDestroyed,
+    .onSessionEnding = OnSessionEnding,
     .controls = kControls,
 };
 
@@ -92,6 +94,15 @@ void OnCloseClicked() {
 }
 
 void OnMinimiseClicked() { MainWindow.Minimise(); }
+
+void OnSessionEnding() {
+    const bool running = MainWindow.Caption(GoStopButton) == "STOP!";
+    LogEvent(std::string("Windows is ending the session") + (running ? " during a run" : "") + ": " +
+             std::to_string(RunStats->Rounds) + " rounds, " + std::to_string(RunStats->Coins) + " coins, " +
+             FormatMinutes(RunStats->Minutes) + " minutes");
+    // Everything queued reaches the disk before Windows ends the process.
+    CloseRunLog();
+}
 
 void OnMainWindowDestroyed() {
     // Closed by the system (Alt+F4, the taskbar, another program) perhaps in the middle of

@@ -39,3 +39,6 @@ bool LoadMainWindow();
 void OnCloseClicked();
 void OnMinimiseClicked();
 void OnMainWindowDestroyed();
+// Windows is ending the session: the log gets the run's figures and is closed, all of it
+// on the disk.
+void OnSessionEnding();

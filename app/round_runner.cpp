@@ -8,6 +8,7 @@
 #include "program.h"
 #include "round_script.h"
 #include "run_control.h"
+#include "run_clock.h"
 #include "run_log.h"
 #include "run_stats.h"
 #include "stall_alarm.h"
@@ -52,14 +53,14 @@ public:
     void SetLoopPeriod(uint32_t milliseconds) override { MainWindow.SetTimerPeriod(LoopTimer, milliseconds); }
     void CountRound() override {
         ::CountRound();
-        LogRoundFinished(RunStats->Rounds, RunStats->Coins, GetTickCount64() - started_);
+        LogRoundFinished(RunStats->Rounds, RunStats->Coins, AwakeClockMs() - started_);
     }
     bool EmulatorWindowExists() override { return IsWindow(EmulatorWindow) != FALSE; }
     bool TemplateReadable(int which) override { return TemplateFileReadable(which); }
     void EndRun(RunFault fault, int which) override { EndRunForFault(fault, which); }
 
 private:
-    const ULONGLONG started_ = GetTickCount64();
+    const ULONGLONG started_ = AwakeClockMs();
 };
 
 }  // namespace

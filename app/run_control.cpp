@@ -8,11 +8,13 @@
 #include "emulator_binding.h"
 #include "emulator_watch.h"
 #include "globals.h"
+#include "keep_awake.h"
 #include "main_window.h"
 #include "plugin_wrapper.h"
 #include "probe_reply.h"
 #include "process_integrity.h"
 #include "program_settings.h"
+#include "run_clock.h"
 #include "run_log.h"
 #include "stall_alarm.h"
 #include "program.h"
@@ -24,7 +26,8 @@ const char kEmulatorRunsAsAdministrator[] = "模拟器以管理员身份运行�
 
 namespace {
 
-// This copy's hold on the window it plays in; let go at the next "GO!".
+// This copy's hold on the window it plays in, from "GO!" to the run's end: an idle copy
+// leaves the window to another.
 EmulatorClaim Claim;
 
 void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + TemplateRelativePath(which), MB_ICONERROR); }
@@ -54,6 +57,8 @@ void OnGoStopClicked() {
         MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
         MainWindow.SetCaption(GoStopButton, "STOP!");
         LogGo(EmulatorWindow, WindowTitle(EmulatorWindow), DescribeEmulatorScreen());
+        HoldOffSleep(false);
+        StartSleepWatch();
         WatchEmulatorFromGo();
     } else if (MainWindow.Caption(GoStopButton) == "STOP!") {
         LogEvent("STOP!");
@@ -62,6 +67,8 @@ void OnGoStopClicked() {
 }
 
 void StopRun() {
+    AllowSleep();
+    Claim.Release();
     EndStallAlarm();
     EndEmulatorWatch();
     MainWindow.SetCaption(GoStopButton, "GO!");
@@ -81,8 +88,10 @@ void EndRunForFault(RunFault fault, int which) {
     }
 }
 
-bool StartRun() {
-    if (!ClaimEmulatorWindow(ProgramSettings().windowTitle, Claim, EmulatorWindow)) return false;
+namespace {
+
+// Every step after the claim; the claim is let go when one fails.
+bool StartClaimedRun() {
     if (RunsAboveThisProgram(EmulatorWindow)) {
         ShowMessage(kEmulatorRunsAsAdministrator, MB_ICONINFORMATION);
         return false;
@@ -93,4 +102,13 @@ bool StartRun() {
         return false;
     }
     return BindEmulatorWindow(*Plugin, EmulatorWindow);
+}
+
+}  // namespace
+
+bool StartRun() {
+    if (!ClaimEmulatorWindow(ProgramSettings().windowTitle, Claim, EmulatorWindow)) return false;
+    if (StartClaimedRun()) return true;
+    Claim.Release();
+    return false;
 }

@@ -17,11 +17,11 @@ void OnGoStopClicked();
 // Claims an emulator window titled as the settings say (one no other copy holds) into
 // EmulatorWindow, checks that it does not run above the program and that the four
 // templates can be read, creates the component into Plugin and binds it; shows a message
-// and returns false at the first step that fails.
+// and returns false at the first step that fails, holding no claim then.
 bool StartRun();
 
 // Ends a run, or makes sure none goes on: caption "GO!", the stop flag set, both timers
-// off. A round still inside one of its waits ends at its next check. "STOP!", the close
+// off, the emulator window no longer claimed, the system free to sleep. A round still inside one of its waits ends at its next check. "STOP!", the close
 // button and the window's end all stop this way.
 void StopRun();
 

@@ -16,6 +16,7 @@ constexpr int kMostCopies = 9;
 
 std::unique_ptr<LineLog> Log;
 std::wstring LogPath;
+int LogCopy = 0;
 
 std::string LocalTime() {
     SYSTEMTIME t;
@@ -49,6 +50,7 @@ void OpenRunLog() {
         const std::wstring path = folder + L"\\" + LogName(copy, L".log");
         if (Log->Open(path, folder + L"\\" + LogName(copy, L".old.log"), kLogLimitBytes)) {
             LogPath = path;
+            LogCopy = copy;
             break;
         }
         if (Log->LastError() != ERROR_SHARING_VIOLATION) break;
@@ -61,6 +63,7 @@ void CloseRunLog() {
     LogEvent("exit");
     Log.reset();
     LogPath.clear();
+    LogCopy = 0;
 }
 
 void LogEvent(const std::string& text) {
@@ -84,3 +87,5 @@ void LogRoundFinished(int32_t round, int32_t coins, uint64_t milliseconds) {
 }
 
 std::wstring RunLogPath() { return LogPath; }
+
+int RunLogCopy() { return LogCopy; }

@@ -27,3 +27,6 @@ std::wstring LogFolder();
 
 // The file this copy writes, or empty while no log is open.
 std::wstring RunLogPath();
+// This copy's number among the copies sharing the log's folder: 1 for TarnholdMoney.log,
+// 2 for TarnholdMoney-2.log, ...; 0 while no log is open.
+int RunLogCopy();

@@ -14,6 +14,7 @@
 #include "probe_reply.h"
 #include "program.h"
 #include "program_settings.h"
+#include "run_clock.h"
 #include "run_log.h"
 #include "stall_watch.h"
 #include "stuck_screen_check.h"
@@ -56,9 +57,7 @@ std::optional<std::string> SaveStuckScreen() {
     if (!Plugin || !GetClientRect(EmulatorWindow, &client)) return std::nullopt;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    char name[64];
-    snprintf(name, sizeof name, "stuck-%04u%02u%02u-%02u%02u%02u.bmp", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-             t.wSecond);
+    const std::string name = StuckScreenName(t, RunLogCopy());
     CreateDirectoryW(LogFolder().c_str(), nullptr);
     const std::string path = Narrow(LogFolder()) + "\\" + name;
     const bool saved = Plugin->Capture(0, 0, client.right, client.bottom, path) == 1;
@@ -88,10 +87,18 @@ void End(const std::string& how) {
 
 BOOL(WINAPI* FlashTaskbarButton)(PFLASHWINFO flash) = FlashWindowEx;
 
+std::string StuckScreenName(const SYSTEMTIME& t, int copy) {
+    char name[64];
+    snprintf(name, sizeof name, "stuck-%04u%02u%02u-%02u%02u%02u-%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+             t.wMinute, t.wSecond, t.wMilliseconds);
+    return name + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".bmp";
+}
+
 void StallAlarmProbed(int which, bool found) {
     LogCheckAnswer(Check.TakeAnswer());
+    LookForSleep();
     Watch.SetLimit(ProgramSettings().stallMinutes);
-    const uint64_t now = GetTickCount64();
+    const uint64_t now = AwakeClockMs();
     const int waitedFor = Watch.Template();
     if (found) {
         if (Watch.Found(now) == StallWatch::Change::Ended)

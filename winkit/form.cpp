@@ -31,6 +31,9 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             if (index < controls.size() && controls[index].onTick) controls[index].onTick();
             return 0;
         }
+        case WM_ENDSESSION:
+            if (wParam && form->spec_->onSessionEnding) form->spec_->onSessionEnding();
+            return 0;
         case WM_DESTROY:
             if (form->spec_->onDestroyed) form->spec_->onDestroyed();
             PostQuitMessage(0);

@@ -47,6 +47,9 @@ struct WindowSpec {
     int iconResource = 0;  // the executable's ICON group for the taskbar and Alt+Tab; 0: none
     void (*onCreated)() = nullptr;
     void (*onDestroyed)() = nullptr;  // closed by any means; the message loop ends after it
+    // Windows is ending the session (shutdown, restart, log-off): the process may be ended
+    // any moment after this returns, without its window being destroyed.
+    void (*onSessionEnding)() = nullptr;
     std::span<const ControlSpec> controls;
 };
 

@@ -15,9 +15,11 @@
 #include "program.h"
 #include "program_settings.h"
 #include "run_control.h"
+#include "run_clock.h"
 #include "run_log.h"
 #include "run_stats.h"
 #include "scripted_plugin.h"
+#include "scoped.h"
 #include "screen.h"
 #include "stall_alarm.h"
 #include "statistics.h"
@@ -252,6 +254,135 @@ TEST_F(RoundWiringTest, AStalledWaitFlashesTheTaskbarButtonUntilThePictureShows)
     LoadProgramSettings();
     for (const std::wstring& name : FileNamesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
     RemoveDirectoryW(Here(L"Log").c_str());
+}
+
+// Removes what a test wrote: the settings file and the log's folder.
+void RemoveSettingsAndLogs() {
+    DeleteFileW(Here(L"TarnholdMoney.ini").c_str());
+    LoadProgramSettings();
+    for (const std::wstring& name : FileNamesIn(Here(L"Log"))) DeleteFileW(Here(L"Log\\" + name).c_str());
+    RemoveDirectoryW(Here(L"Log").c_str());
+}
+
+void UseSettings(const std::string& settings) {
+    ASSERT_TRUE(WriteWholeFile(Here(L"TarnholdMoney.ini"), settings.data(), settings.size()));
+    LoadProgramSettings();
+}
+
+// GO! on an emulator window, one round, STOP!; the log's path once it is closed.
+std::wstring PlayARoundAndCloseTheLog() {
+    TitledWindow emulator(L"夜神模拟器");
+    OnGoStopClicked();
+    EXPECT_TRUE(WaitUntil([] { return MainWindow.Caption(RoundsLabel) == "1"; }, 60000)) << "the round went on";
+    OnGoStopClicked();  // STOP!
+    const std::wstring log = RunLogPath();
+    CloseRunLog();
+    return log;
+}
+
+uint64_t SleptMs = 0;
+uint64_t TickAfterSleep() { return GetTickCount64() + SleptMs; }
+
+// The lid closed for two hours during a wait of a minute's limit: the tick count jumps,
+// awake time does not. No stall is invented, the round's time leaves the sleep out, and
+// the log tells the sleep once.
+TEST_F(RoundWiringTest, AMachineThatSleptDuringAWaitIsNoStall) {
+    UseSettings("[run]\r\nstall_minutes=1\r\n");
+    FlashTaskbarButton = RecordFlash;
+    Flashes.clear();
+    const auto realTick = TickClockMs;
+    SleptMs = 0;
+    TickClockMs = TickAfterSleep;
+    int misses = 0;
+    plugin.findReply = [&](const std::string& picture) {
+        if (!picture.ends_with("105602.bmp") || misses == 3) return AnswerByTemplate(picture);
+        if (++misses == 2) SleptMs = 2 * 3600 * 1000;
+        return std::string("-1|-1|-1");
+    };
+    OpenRunLog();
+    const std::wstring log = PlayARoundAndCloseTheLog();
+    TickClockMs = realTick;
+    FlashTaskbarButton = FlashWindowEx;
+
+    EXPECT_EQ(Flashes, std::vector<DWORD>{}) << "no stall";
+    int slept = 0, stalls = 0, longRounds = 0;
+    for (const std::string& line : ReadLines(log)) {
+        slept += line.ends_with(" the machine slept for 120 min; the stall alarm does not count that time");
+        stalls += line.find(" stall") != std::string::npos && line.find(" slept ") == std::string::npos;
+        longRounds += line.find("round 1 finished") != std::string::npos && line.find("took 0:") == std::string::npos;
+    }
+    EXPECT_EQ(slept, 1);
+    EXPECT_EQ(stalls, 0);
+    EXPECT_EQ(longRounds, 0) << "the round took seconds of awake time";
+    RemoveSettingsAndLogs();
+}
+
+// Windows restarting overnight: a session end that was called off changes nothing; one
+// that goes ahead leaves the run's figures and the exit line on the disk before Windows
+// ends the process.
+TEST_F(RoundWiringTest, TheSessionsEndLeavesTheRunsFiguresInTheLog) {
+    TitledWindow emulator(L"夜神模拟器");
+    OpenRunLog();
+    const std::wstring log = RunLogPath();
+    OnGoStopClicked();
+    ASSERT_TRUE(WaitUntil([] { return MainWindow.Caption(RoundsLabel) == "1"; }, 60000)) << "the round went on";
+    SendMessageW(MainWindow.Handle(), WM_QUERYENDSESSION, 0, 0);
+    SendMessageW(MainWindow.Handle(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(RunLogPath(), log) << "called off: the log goes on";
+    SendMessageW(MainWindow.Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(RunLogPath(), L"") << "closed, every line written";
+    std::vector<std::string> lines = ReadLines(log);
+    ASSERT_GE(lines.size(), 2u);
+    for (std::string& line : lines) line = line.substr(20);  // after the time
+    const std::vector<std::string> last(lines.end() - 2, lines.end());
+    EXPECT_EQ(last, (std::vector<std::string>{
+                        "Windows is ending the session during a run: " + std::to_string(RunStats->Rounds) + " rounds, " +
+                            std::to_string(RunStats->Coins) + " coins, " + FormatMinutes(RunStats->Minutes) + " minutes",
+                        "exit"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "exit"), 1);
+    OnGoStopClicked();  // STOP!
+    RemoveSettingsAndLogs();
+}
+
+TEST(StuckScreenName, TellsTheMillisecondAndTheCopy) {
+    const SYSTEMTIME t{.wYear = 2026, .wMonth = 12, .wDay = 16, .wHour = 3, .wMinute = 15, .wSecond = 2,
+                       .wMilliseconds = 42};
+    EXPECT_EQ(StuckScreenName(t, 0), "stuck-20261216-031502-042.bmp") << "no log open";
+    EXPECT_EQ(StuckScreenName(t, 1), "stuck-20261216-031502-042.bmp");
+    EXPECT_EQ(StuckScreenName(t, 2), "stuck-20261216-031502-042-2.bmp");
+    SYSTEMTIME later = t;
+    later.wMilliseconds = 43;
+    EXPECT_LT(StuckScreenName(t, 2), StuckScreenName(later, 1)) << "the names sort by their time";
+}
+
+// A second copy of the program in the same folder (the first holds TarnholdMoney.log) saves
+// its stuck screens under names of its own, so two copies stalling at once keep both.
+TEST_F(RoundWiringTest, ASecondCopysStuckScreensAreNamedForIt) {
+    UseSettings("[run]\r\nstall_minutes=0.01\r\n");
+    CreateDirectoryW(Here(L"Log").c_str(), nullptr);
+    ScopedHandle firstCopysLog(CreateFileW(Here(L"Log\\TarnholdMoney.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(firstCopysLog.IsValid());
+    OpenRunLog();
+    ASSERT_EQ(RunLogCopy(), 2);
+    FlashTaskbarButton = RecordFlash;
+    Flashes.clear();
+    plugin.findReply = [&](const std::string& picture) {
+        return picture.ends_with("105602.bmp") && Flashes.empty() ? std::string("-1|-1|-1") : AnswerByTemplate(picture);
+    };
+    const std::wstring log = PlayARoundAndCloseTheLog();
+    FlashTaskbarButton = FlashWindowEx;
+
+    auto capture = std::find_if(plugin.calls.begin(), plugin.calls.end(),
+                                [](const std::string& call) { return call.starts_with("Capture 0 0 "); });
+    ASSERT_NE(capture, plugin.calls.end());
+    EXPECT_TRUE(capture->ends_with("-2.bmp")) << *capture;
+    int saved = 0;
+    for (const std::string& line : ReadLines(log))
+        saved += line.find(" stuck screen saved as Log\\stuck-") != std::string::npos && line.ends_with("-2.bmp");
+    EXPECT_EQ(saved, 1);
+    firstCopysLog = ScopedHandle();
+    RemoveSettingsAndLogs();
 }
 
 // Input the component could not deliver (Windows drops a click posted to a window of a

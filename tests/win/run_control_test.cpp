@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "emulator_binding.h"
 #include "globals.h"
+#include "keep_awake.h"
 #include "main_window.h"
 #include "message_box_watcher.h"
 #include "plugin_wrapper.h"
@@ -249,6 +251,95 @@ TEST_F(RunControlTest, EmulatorClosedDuringTheHoldEndsTheRunWithOneMessage) {
     EXPECT_EQ(last, (std::vector<std::string>{"MoveTo 150 370", "LeftDown", "LeftUp"})) << "the held button let go";
     EXPECT_EQ(MainWindow.Caption(RoundsLabel), rounds);
 }
+
+// However a run ends, it lets the system sleep again and leaves its emulator window to
+// another copy; from "GO!" to its end it keeps the system awake (Wine has no power
+// management, so the requests are read through the seam) and holds the window. A start
+// that fails after the claim (here: the binding) holds neither.
+enum class RunEnd { Stop, WindowClosed, EmulatorClosed, PictureMissing, FailedStart };
+
+struct RunEndCase {
+    const char* name;
+    RunEnd end;
+};
+
+const RunEndCase kRunEnds[] = {
+    {"Stop", RunEnd::Stop},
+    {"WindowClosed", RunEnd::WindowClosed},
+    {"EmulatorClosed", RunEnd::EmulatorClosed},
+    {"PictureMissing", RunEnd::PictureMissing},
+    {"FailedStart", RunEnd::FailedStart},
+};
+
+void PrintTo(const RunEndCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EXECUTION_STATE> ExecutionStates;
+EXECUTION_STATE WINAPI RecordExecutionState(EXECUTION_STATE flags) {
+    ExecutionStates.push_back(flags);
+    return ES_CONTINUOUS;
+}
+
+class EveryEndOfARun : public RunControlTest, public testing::WithParamInterface<RunEndCase> {
+protected:
+    void SetUp() override {
+        RunControlTest::SetUp();
+        ExecutionStates.clear();
+        SetExecutionState = RecordExecutionState;
+    }
+    void TearDown() override {
+        SetExecutionState = SetThreadExecutionState;
+        RunControlTest::TearDown();
+    }
+};
+
+TEST_P(EveryEndOfARun, LetsTheSystemSleepAndLeavesTheWindowToAnotherCopy) {
+    const RunEnd end = GetParam().end;
+    auto emulator = std::make_unique<TitledWindow>(L"夜神模拟器");
+    const HWND window = emulator->Handle();
+    ScriptedPlugin* plugin = UseScriptedPlugin();
+    if (end == RunEnd::FailedStart) plugin->bindResult = 0;
+    const std::vector<EXECUTION_STATE> held = {ES_CONTINUOUS | ES_SYSTEM_REQUIRED};
+
+    const SeenMessageBox box = Click();  // GO!
+    if (end == RunEnd::FailedStart) {
+        ExpectBox(box, "窗口绑定失败。", IDI_ERROR);
+    } else {
+        ASSERT_EQ(Caption(), "STOP!");
+        EXPECT_EQ(ExecutionStates, held);
+        EmulatorClaim other;
+        EXPECT_FALSE(other.Take(window)) << "a running copy holds its emulator";
+    }
+    MessageBoxWatcher watcher(MainWindow.Handle());
+    switch (end) {
+        case RunEnd::Stop:
+            Click();
+            break;
+        case RunEnd::WindowClosed:
+            OnMainWindowDestroyed();  // what the window's destruction runs
+            break;
+        case RunEnd::EmulatorClosed:
+            plugin->afterCall = [&](const std::string& call) {
+                if (call == "LeftDown") emulator.reset();
+            };
+            ASSERT_TRUE(WaitUntil([&] { return watcher.BoxesSeen() >= 1 && Caption() == "GO!"; }));
+            break;
+        case RunEnd::PictureMissing:
+            EndRunForFault(RunFault::TemplateMissing, 2);
+            EXPECT_EQ(watcher.BoxesSeen(), 1);
+            break;
+        case RunEnd::FailedStart:
+            break;
+    }
+    ExpectIdle();
+    std::vector<EXECUTION_STATE> expected = held;
+    expected.push_back(ES_CONTINUOUS);
+    EXPECT_EQ(ExecutionStates, end == RunEnd::FailedStart ? std::vector<EXECUTION_STATE>{} : expected);
+    EmulatorClaim other;
+    EXPECT_TRUE(other.Take(window)) << "an idle copy leaves the window to another";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryEndOfARun, testing::ValuesIn(kRunEnds),
+                         [](const testing::TestParamInfo<RunEndCase>& info) { return std::string(info.param.name); });
 
 // Integrity levels as the seam reports them: this program at medium, the emulator's
 // process as the case says (nothing: it cannot be asked).

@@ -199,9 +199,9 @@ TEST_F(UnattendedRun, APictureInTheVeryTopLeftCornerIsClicked) {
 
 }  // namespace
 
-// The morning's record: start, GO! with the window bound and its screen, each round with
-// its coins and length, STOP!, a second GO!, the run ended by the closed emulator, exit; in
-// this order.
+// The morning's record: start, GO! with the window bound and its screen, sleep held off,
+// each round with its coins and length, STOP!, a second GO!, the run ended by the closed
+// emulator, exit; in this order.
 TEST_F(UnattendedRun, TheLogTellsTheNightInOrder) {
     MessageBoxWatcher boxes(program_.Window(), program_.Id());
     char handle[32];
@@ -219,15 +219,17 @@ TEST_F(UnattendedRun, TheLogTellsTheNightInOrder) {
     CloseProgram();
 
     std::vector<std::string> lines = LogLines(program_ / L"Log\\TarnholdMoney.log");
-    ASSERT_EQ(lines.size(), 8u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 10u) << testing::PrintToString(lines);
     EXPECT_TRUE(StartsWith(lines[0], "TarnholdMoney ") && lines[0].ends_with(" started")) << lines[0];
     EXPECT_EQ(lines[1], go);
-    EXPECT_TRUE(StartsWith(lines[2], "round 1 finished: 37 coins so far, took ")) << lines[2];
-    EXPECT_TRUE(StartsWith(lines[3], "round 2 finished: 74 coins so far, took ")) << lines[3];
-    EXPECT_EQ(lines[4], "STOP!");
-    EXPECT_EQ(lines[5], go);
-    EXPECT_EQ(lines[6], "run ended: the emulator window is gone");
-    EXPECT_EQ(lines[7], "exit");
+    EXPECT_EQ(lines[2], "sleep held off while the run runs");
+    EXPECT_TRUE(StartsWith(lines[3], "round 1 finished: 37 coins so far, took ")) << lines[3];
+    EXPECT_TRUE(StartsWith(lines[4], "round 2 finished: 74 coins so far, took ")) << lines[4];
+    EXPECT_EQ(lines[5], "STOP!");
+    EXPECT_EQ(lines[6], go);
+    EXPECT_EQ(lines[7], "sleep held off while the run runs");
+    EXPECT_EQ(lines[8], "run ended: the emulator window is gone");
+    EXPECT_EQ(lines[9], "exit");
 }
 
 // A file named "Log" where the log's folder would be: no log can be written, the title
