@@ -112,7 +112,8 @@ TEST_F(LineLogTest, AFileHeldAtTheLimitKeepsEveryLine) {
     const Case cases[] = {
         // Renaming over a file that is open without delete sharing is refused.
         {"the old file held without delete sharing", reader(old_), letGo, InFile("abcd"), earlier},
-        // Renaming a file that is open without delete sharing is refused.
+        // Renaming a file that is open without delete sharing is refused. (The viewer can
+        // open the live log at all only because the log's handle asks no delete access.)
         {"the log held by a viewer sharing read and write", reader(path_), letGo, InFile("abcd"), earlier},
         // Renamed, but the new file cannot be opened: the lines follow the renamed file.
         {"the new file refused once",
