@@ -11,7 +11,7 @@
 // read and write (as most do) could not show the log, and one holding it at start-up
 // would push this copy to another log name. Writes go through: WriteFile returns once the
 // line is on the disk, not in the cache.
-HANDLE (*LineLog::OpenLogFile)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = &CreateFileW;
+HANDLE(WINAPI* LineLog::OpenLogFile)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = &CreateFileW;
 
 LineLog::~LineLog() {
     if (!writer_.joinable()) return;

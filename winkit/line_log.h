@@ -40,7 +40,7 @@ public:
     bool Failed();
 
     // How every log opens its files: CreateFileW, or a test's stand-in that refuses one.
-    static HANDLE (*OpenLogFile)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    static HANDLE(WINAPI* OpenLogFile)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
 
 private:
     static bool OpenForAppending(const std::wstring& path, ScopedHandle& file, uint64_t& size);
