@@ -4,13 +4,6 @@
 #include <cstring>
 #include <vector>
 
-// The log's handle appends and lets others read, and delete: renaming the file needs a
-// handle with delete access, and while the log's own handle refuses deletion no such
-// handle can be opened. The log's handle does not ask for delete access itself, since
-// every later open that does not share deletion would then be refused: a viewer sharing
-// read and write (as most do) could not show the log, and one holding it at start-up
-// would push this copy to another log name. Writes go through: WriteFile returns once the
-// line is on the disk, not in the cache.
 HANDLE(WINAPI* LineLog::OpenLogFile)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = &CreateFileW;
 
 LineLog::~LineLog() {
@@ -40,9 +33,16 @@ bool LineLog::Open(const std::wstring& path, const std::wstring& oldPath, uint64
     return true;
 }
 
+// The log's handle appends and lets others read, and delete: renaming the file needs a
+// handle with delete access, and while the log's own handle refuses deletion no such
+// handle can be opened. The log's handle does not ask for delete access itself, since
+// every later open that does not share deletion would then be refused: a viewer sharing
+// read and write (as most do) could not show the log, and one holding it at start-up
+// would push this copy to another log name. Writes go through: WriteFile returns once the
+// line is on the disk, not in the cache.
 bool LineLog::OpenForAppending(const std::wstring& path, ScopedHandle& file, uint64_t& size) {
     ScopedHandle opened(OpenLogFile(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
     LARGE_INTEGER bytes{};
     if (!opened.IsValid() || !GetFileSizeEx(opened, &bytes)) return false;
     file = std::move(opened);

@@ -79,8 +79,8 @@ TEST_F(LineLogTest, AtItsLimitTheFileBecomesTheOldOneReplacingIt) {
 std::atomic<bool> RefuseOpening{false};
 std::atomic<int> Refused{0};
 std::wstring RefusedPath;
-HANDLE WINAPI OpenUnlessRefused(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                         DWORD flags, HANDLE model) {
+HANDLE WINAPI OpenUnlessRefused(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE model) {
     if (RefuseOpening && path == RefusedPath) {
         ++Refused;
         SetLastError(ERROR_SHARING_VIOLATION);
