@@ -26,7 +26,7 @@ const RunSettings& ProgramSettings() { return Settings; }
 
 std::vector<std::string> LoadProgramSettings() {
     std::vector<std::string> notes;
-    const SettingsFileValues file = ReadSettingsFile(Widen(ProgramDirectory()) + L"\\TarnholdMoney.ini");
+    const SettingsFileValues file = ReadSettingsFile(Widen(ProgramDirectory()) + L"\\TarnholdMoney.ini", notes);
     Settings = ResolveRunSettings(file, CommandLineArguments(), notes);
     return notes;
 }

@@ -7,5 +7,5 @@
 #include "run_settings.h"
 
 const RunSettings& ProgramSettings();
-// Reads them once at start-up; returns what was ignored, for the log.
+// Reads them once at start-up; returns what was ignored or could not be read, for the log.
 std::vector<std::string> LoadProgramSettings();

@@ -29,6 +29,17 @@ void TakeStallMinutes(const std::string& value, const char* from, RunSettings& s
     notes.push_back("stall minutes \"" + value + "\" ignored (" + from + "): a number of minutes above 0 is needed");
 }
 
+// "0" or "1", with spaces around it or not.
+void TakeKeepDisplayOn(const std::string& value, const char* from, RunSettings& settings,
+                       std::vector<std::string>& notes) {
+    const std::string flag = Trimmed(value);
+    if (flag == "0" || flag == "1") {
+        settings.keepDisplayOn = flag == "1";
+        return;
+    }
+    notes.push_back("keep display on \"" + value + "\" ignored (" + from + "): 0 or 1 is needed");
+}
+
 }  // namespace
 
 std::optional<double> ParseStallMinutes(const std::string& text) {
@@ -46,8 +57,13 @@ RunSettings ResolveRunSettings(const SettingsFileValues& file, const std::vector
     RunSettings settings;
     if (file.window) TakeWindow(*file.window, "TarnholdMoney.ini", settings, notes);
     if (file.stallMinutes) TakeStallMinutes(*file.stallMinutes, "TarnholdMoney.ini", settings, notes);
+    if (file.keepDisplayOn) TakeKeepDisplayOn(*file.keepDisplayOn, "TarnholdMoney.ini", settings, notes);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
+        if (name == "--keep-display-on") {  // a switch: it takes no value
+            settings.keepDisplayOn = true;
+            continue;
+        }
         const bool known = name == "--window" || name == "--stall-minutes";
         if (!known) {
             notes.push_back("unknown argument \"" + name + "\" ignored");

@@ -1,9 +1,10 @@
 #pragma once
 // What a user may set for a run beyond the program's fixed behaviour: the title of the
-// emulator window to bind and how long one wait for a picture may last before the stall
-// alarm. They come from TarnholdMoney.ini ("[run] window=", "stall_minutes=") and from
-// the command line ("--window TITLE", "--stall-minutes N"), which wins. Plain text
-// handling, no windows: the caller reads the file and the command line.
+// emulator window to bind, how long one wait for a picture may last before the stall
+// alarm, and whether the display is kept on during a run. They come from
+// TarnholdMoney.ini ("[run] window=", "stall_minutes=", "keep_display_on=") and from the
+// command line ("--window TITLE", "--stall-minutes N", "--keep-display-on"), which wins.
+// Plain text handling, no windows: the caller reads the file and the command line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@ inline constexpr double kDefaultStallMinutes = 10.0;
 struct RunSettings {
     std::string windowTitle = kDefaultEmulatorTitle;
     double stallMinutes = kDefaultStallMinutes;
+    bool keepDisplayOn = false;
 };
 
 // The settings file's values as read: absent when the file or the key is not there.
 struct SettingsFileValues {
     std::optional<std::string> window;
     std::optional<std::string> stallMinutes;
+    std::optional<std::string> keepDisplayOn;
 };
 
 // A positive decimal number of minutes written with a point ("10", "0.05", " 2.5 "), or

@@ -16,6 +16,7 @@ TEST(RunSettings, FileThenCommandLineThenDefaults) {
         std::string window;
         double stallMinutes;
         size_t notes;
+        bool keepDisplayOn = false;
     };
     const Case cases[] = {
         {"no file, no arguments", {}, {}, kDefault, 10, 0},
@@ -36,12 +37,25 @@ TEST(RunSettings, FileThenCommandLineThenDefaults) {
         {"bad command line value keeps the file's", {std::nullopt, "3"}, {"--stall-minutes", "soon"}, kDefault, 3, 1},
         {"unknown argument", {}, {"--fast", "--window", "夜神模拟器1"}, "夜神模拟器1", 10, 1},
         {"option without its value", {}, {"--window"}, kDefault, 10, 1},
+        {"file keeps the display on", {std::nullopt, std::nullopt, "1"}, {}, kDefault, 10, 0, true},
+        {"file leaves it off", {std::nullopt, std::nullopt, "0"}, {}, kDefault, 10, 0, false},
+        {"spaces around 1", {std::nullopt, std::nullopt, " 1 "}, {}, kDefault, 10, 0, true},
+        {"yes is not 1", {std::nullopt, std::nullopt, "yes"}, {}, kDefault, 10, 1, false},
+        {"2 is not 1", {std::nullopt, std::nullopt, "2"}, {}, kDefault, 10, 1, false},
+        {"01 is not 1", {std::nullopt, std::nullopt, "01"}, {}, kDefault, 10, 1, false},
+        {"empty keep display on", {std::nullopt, std::nullopt, ""}, {}, kDefault, 10, 1, false},
+        {"switch over the file's 0", {std::nullopt, std::nullopt, "0"}, {"--keep-display-on"}, kDefault, 10, 0, true},
+        {"switch among options, no value taken", {}, {"--keep-display-on", "--window", "夜神模拟器1"}, "夜神模拟器1", 10,
+         0, true},
+        {"switch after a bad file value", {std::nullopt, std::nullopt, "on"}, {"--keep-display-on"}, kDefault, 10, 1,
+         true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> notes;
         RunSettings settings = ResolveRunSettings(c.file, c.arguments, notes);
         EXPECT_EQ(settings.windowTitle, c.window) << c.what;
         EXPECT_DOUBLE_EQ(settings.stallMinutes, c.stallMinutes) << c.what;
+        EXPECT_EQ(settings.keepDisplayOn, c.keepDisplayOn) << c.what;
         EXPECT_EQ(notes.size(), c.notes) << c.what << (notes.empty() ? "" : ": " + notes.front());
     }
 }
@@ -51,6 +65,11 @@ TEST(RunSettings, AnIgnoredValueIsNamedInItsNote) {
     ResolveRunSettings({std::nullopt, "-3"}, {}, notes);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find("\"-3\""), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("TarnholdMoney.ini"), std::string::npos) << notes[0];
+    notes.clear();
+    ResolveRunSettings({std::nullopt, std::nullopt, "yes"}, {}, notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("\"yes\""), std::string::npos) << notes[0];
     EXPECT_NE(notes[0].find("TarnholdMoney.ini"), std::string::npos) << notes[0];
 }
 
