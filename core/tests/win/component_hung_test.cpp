@@ -5,7 +5,7 @@
 // told to hang, once as a process of its own (as the emulator is; Wine's PrintWindow does
 // not send to another process, Windows' does) and once on another thread of the test's
 // process (where Wine's PrintWindow waits for the window too). Once it answers again the
-// template is found again.
+// template is found again. Input is posted meanwhile and arrives then.
 #include <windows.h>
 
 #include <atomic>
@@ -148,6 +148,21 @@ TEST_P(ComponentHung, CapturesAndFindsNothingWhileTheWindowDoesNotAnswer) {
     };
 
     int hangs = 0;
+    // Tells the stand-in to hang and waits until it does.
+    auto hang = [&] {
+        ++hangs;
+        return PostMessageW(window, HangMessage(), kLongestHangMs, 0) &&
+               WaitUntil([&] { return static_cast<int>(StandInLog(log).size()) >= 2 * hangs; });
+    };
+    // The stand-in's last line says it hangs: every call made since returned meanwhile.
+    auto stillHanging = [&] {
+        const std::vector<std::string> lines = StandInLog(log);
+        return !lines.empty() && lines.back().rfind("hanging: ", 0) == 0;
+    };
+    auto answerAgain = [&] {
+        return SetEvent(answer) && WaitUntil([&] { return static_cast<int>(StandInLog(log).size()) >= 2 * hangs + 1; });
+    };
+
     for (const wchar_t* display : {L"normal", L"gdi", L"gdi2"}) {
         SCOPED_TRACE(Narrow(display));
         // A fresh component for each mode: its first "gdi2" capture asks the window to
@@ -157,23 +172,30 @@ TEST_P(ComponentHung, CapturesAndFindsNothingWhileTheWindowDoesNotAnswer) {
         ASSERT_EQ(dm.Int(L"SetPath", folder.Path()), 1);
         ASSERT_EQ(dm.Int(L"BindWindow", window, display, L"windows", L"windows", 0), 1);
 
-        ASSERT_TRUE(PostMessageW(window, HangMessage(), kLongestHangMs, 0));
-        ++hangs;
-        ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(StandInLog(log).size()) >= 2 * hangs; }))
-            << "the stand-in hangs";
-        ASSERT_TRUE(HasLine(log, "hanging: "));
+        ASSERT_TRUE(hang()) << "the stand-in hangs";
+        ASSERT_TRUE(stillHanging());
         EXPECT_SEQUENCE(expected(true), answers(dm));
         EXPECT_EQ(dm.Int(L"IsBind", window), 1) << "still bound";
-        // Every call above returned while the window still did not answer.
-        const std::vector<std::string> lines = StandInLog(log);
-        EXPECT_NE(lines.back().rfind("hanging: ", 0), std::string::npos) << testing::PrintToString(lines);
+        EXPECT_TRUE(stillHanging()) << testing::PrintToString(StandInLog(log));
 
-        ASSERT_TRUE(SetEvent(answer));
-        ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(StandInLog(log).size()) >= 2 * hangs + 1; }))
-            << "the stand-in answers again";
+        ASSERT_TRUE(answerAgain()) << "the stand-in answers again";
         EXPECT_TRUE(WaitUntil([&] { return answers(dm) == expected(false); }));
         EXPECT_SEQUENCE(expected(false), answers(dm));
     }
+
+    // Input is posted: it does not wait for the window, and the game takes it once the
+    // window answers again (a click on the lobby's button, template 1).
+    Component dm = Component::FromDll();
+    ASSERT_TRUE(dm.get());
+    ASSERT_EQ(dm.Int(L"BindWindow", window, L"gdi2", L"windows", L"windows", 0), 1);
+    ASSERT_TRUE(hang()) << "the stand-in hangs";
+    EXPECT_EQ(dm.Int(L"MoveTo", 335, 750), 1);
+    EXPECT_EQ(dm.Int(L"LeftClick"), 1);
+    EXPECT_TRUE(stillHanging()) << testing::PrintToString(StandInLog(log));
+    ASSERT_TRUE(answerAgain()) << "the stand-in answers again";
+    EXPECT_TRUE(
+        WaitUntil([&] { return HasLine(log, "lobby -> ready: click at (335, 750) on template 1 at (260, 720)"); }))
+        << testing::PrintToString(StandInLog(log));
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIn, ComponentHung, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
