@@ -18,6 +18,7 @@ constexpr int kRoundWidth = kProbeRight;
 constexpr int kRoundHeight = kProbeBottom;
 
 bool Minimised = false;
+bool NotResponding = false;
 bool SizeChecked = false;  // a minimised window has no size to check until it is restored
 
 std::string Size(int width, int height) {
@@ -54,6 +55,22 @@ void SeeMinimised(bool minimised) {
     }
 }
 
+// IsHungAppWindow asks the system, not the window: a window whose thread has taken no
+// message for 5 s (Windows and Wine alike). Windows shows such a window as "not
+// responding" too; a window busy for a moment is not told.
+void SeeNotResponding(bool notResponding) {
+    if (notResponding == NotResponding) return;
+    NotResponding = notResponding;
+    if (notResponding) {
+        LogEvent("the emulator window is not responding: it has taken no message for 5 s; nothing on its screen is "
+                 "looked at until it answers again");
+        ShowTitleNotice(TitleNotice::EmulatorNotResponding, "模拟器没有响应");
+    } else {
+        LogEvent("the emulator window is responding again");
+        EndTitleNotice(TitleNotice::EmulatorNotResponding);
+    }
+}
+
 }  // namespace
 
 std::string DescribeEmulatorScreen() {
@@ -69,18 +86,23 @@ std::string DescribeEmulatorScreen() {
 
 void WatchEmulatorFromGo() {
     Minimised = false;
+    NotResponding = false;
     SizeChecked = false;
     SeeMinimised(IsIconic(EmulatorWindow) != FALSE);
+    SeeNotResponding(IsHungAppWindow(EmulatorWindow) != FALSE);
     if (!Minimised) CheckSize();
 }
 
 void EmulatorProbed() {
     SeeMinimised(IsIconic(EmulatorWindow) != FALSE);
+    SeeNotResponding(IsHungAppWindow(EmulatorWindow) != FALSE);
     if (!Minimised && !SizeChecked) CheckSize();
 }
 
 void EndEmulatorWatch() {
     Minimised = false;
+    NotResponding = false;
     EndTitleNotice(TitleNotice::EmulatorTooSmall);
     EndTitleNotice(TitleNotice::EmulatorMinimised);
+    EndTitleNotice(TitleNotice::EmulatorNotResponding);
 }

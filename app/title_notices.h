@@ -7,10 +7,11 @@
 #include <string>
 
 enum class TitleNotice {
-    LogLost,            // the log cannot be written (shown as a mark after the name)
-    EmulatorTooSmall,   // the emulator's screen is smaller than the round's
-    EmulatorMinimised,  // the emulator's window is minimised
-    Stall,              // one wait for a picture has lasted too long
+    LogLost,                // the log cannot be written (shown as a mark after the name)
+    EmulatorTooSmall,       // the emulator's screen is smaller than the round's
+    EmulatorMinimised,      // the emulator's window is minimised
+    EmulatorNotResponding,  // the emulator's window does not answer its messages
+    Stall,                  // one wait for a picture has lasted too long
     kCount
 };
 

@@ -21,6 +21,16 @@ GamePoint PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lP
 
 }  // namespace
 
+UINT HangMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TarnholdMoney.EmulatorStandIn.Hang");
+    return message;
+}
+
+std::wstring AnswerEventName(HWND window) {
+    return L"TarnholdMoney.EmulatorStandIn.Answer." +
+           std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+}
+
 GameWindow::GameWindow(const StandInOptions& options, bool endsProgram)
     : options_(options), game_(options.holdMilliseconds), log_(options.logPath), endsProgram_(endsProgram) {
     status_ = "hold " + std::to_string(options.holdMilliseconds) + " ms; waiting for the first click";
@@ -65,6 +75,10 @@ LRESULT CALLBACK GameWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     const uint32_t time = static_cast<uint32_t>(GetMessageTime());
+    if (msg == HangMessage()) {
+        Hang(static_cast<DWORD>(wParam));
+        return 0;
+    }
     switch (msg) {
         case WM_LBUTTONDOWN: Respond(game_.Press(PointOf(lParam), time)); return 0;
         case WM_LBUTTONUP: Respond(game_.Release(PointOf(lParam), time)); return 0;
@@ -91,6 +105,18 @@ LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+void GameWindow::Hang(DWORD milliseconds) {
+    ScopedHandle answer(CreateEventW(nullptr, TRUE, FALSE, AnswerEventName(hwnd_).c_str()));
+    log_.Append("hanging: no message is taken for up to " + std::to_string(milliseconds) + " ms");
+    if (answer.IsValid()) {
+        WaitForSingleObject(answer, milliseconds);
+        ResetEvent(answer);
+    } else {
+        Sleep(milliseconds);
+    }
+    log_.Append("answering again");
 }
 
 void GameWindow::Respond(const GameResponse& response) {

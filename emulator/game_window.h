@@ -3,6 +3,7 @@
 // with a 1600 x 900 client area (or the options' size) and no child windows, showing the game. Mouse messages,
 // posted by the automation component or from real input, drive the game; WM_PAINT and
 // WM_PRINTCLIENT paint the same picture, so window-DC capture and PrintWindow agree.
+// Posted HangMessage() makes it stop answering for a while, as a hung emulator does.
 #include <windows.h>
 
 #include <string>
@@ -30,6 +31,9 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void Respond(const GameResponse& response);
+    // Takes no message at all (the thread sleeps on an event, not on its queue) for up to
+    // `milliseconds` or until AnswerEventName's event is set.
+    void Hang(DWORD milliseconds);
 
     StandInOptions options_;
     Scene scene_;
@@ -41,3 +45,11 @@ private:
 };
 
 extern const wchar_t kEmulatorTitle[];
+
+// A hung emulator on request: post HangMessage() to the window with wParam the longest
+// hang in milliseconds. Its window thread then takes no message, posted or sent (a
+// PrintWindow or SendMessage to it waits), until that time has passed or the named event
+// AnswerEventName(window) is set; then it answers again and the event is reset. Its log
+// says "hanging" and "answering again".
+UINT HangMessage();
+std::wstring AnswerEventName(HWND window);

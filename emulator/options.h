@@ -13,6 +13,10 @@
 //   --dpi-unaware           the window is DPI-unaware, as an emulator without a DPI manifest
 //                           is on Windows; without it the stand-in is per-monitor aware under
 //                           Wine, which counts every program without a manifest as that
+// While it runs, a test can make it stop answering its messages: post the registered
+// message "TarnholdMoney.EmulatorStandIn.Hang" to its window with wParam the longest hang in
+// milliseconds; set the event "TarnholdMoney.EmulatorStandIn.Answer.<window handle in
+// decimal>" to end the hang sooner (HangMessage and AnswerEventName in game_window.h).
 #include <cstdint>
 #include <string>
 #include <vector>

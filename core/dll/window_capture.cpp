@@ -41,6 +41,24 @@ std::optional<SIZE> ClientSize(HWND hwnd) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+bool Answers(HWND hwnd) {
+    if (IsHungAppWindow(hwnd)) return false;
+    // SMTO_BLOCK: no message of the caller's own is dispatched meanwhile.
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerLimitMs, &result) != 0;
+}
+
+bool WindowCapture::Answering(HWND hwnd, DWORD keptMs) {
+    const DWORD now = GetTickCount();
+    if (keptMs > 0 && answered_.window == hwnd && now - answered_.answeredAt < keptMs) return true;
+    if (!Answers(hwnd)) {
+        if (answered_.window == hwnd) answered_.window = nullptr;
+        return false;
+    }
+    answered_ = {hwnd, GetTickCount()};
+    return true;
+}
+
 bool WindowCapture::Ensure(int width, int height, bool cleared) {
     if (!dib_ || width != dib_->Width() || height != dib_->Height()) {
         // Its rows are engine pixels once the top byte is cleared.
@@ -96,6 +114,12 @@ std::optional<CapturedPixels> WindowCapture::FromPrintWindow(HWND hwnd, engine::
 
 std::optional<CapturedPixels> WindowCapture::Read(HWND hwnd, DisplayMode mode, engine::Rect area) {
     if (area.empty() || !IsWindow(hwnd)) return std::nullopt;
+    // PrintWindow is tried again every kPrintWindowRetryMs on a window it leaves untouched.
+    const DWORD now = GetTickCount();
+    const bool print = mode == DisplayMode::kGdi2 &&
+                       !(printWindow_.window == hwnd && now - printWindow_.untouchedAt < kPrintWindowRetryMs);
+    // The window is asked right before each PrintWindow, which would wait for it for ever.
+    if (!Answering(hwnd, print ? 0 : kAnswerKeptMs)) return std::nullopt;
     switch (mode) {
         case DisplayMode::kNormal: {
             POINT origin = {0, 0};
@@ -105,9 +129,7 @@ std::optional<CapturedPixels> WindowCapture::Read(HWND hwnd, DisplayMode mode, e
             return Blit(screen, origin, area);
         }
         case DisplayMode::kGdi2: {
-            const DWORD now = GetTickCount();
-            const bool skip = printWindow_.window == hwnd && now - printWindow_.untouchedAt < kPrintWindowRetryMs;
-            if (!skip) {
+            if (print) {
                 if (auto pixels = FromPrintWindow(hwnd, area)) {
                     if (printWindow_.window == hwnd) printWindow_.window = nullptr;
                     return pixels;

@@ -22,6 +22,21 @@ std::optional<DisplayMode> DisplayModeFrom(std::string_view name);
 // Client size of a window; nothing for a handle that is not a window.
 std::optional<SIZE> ClientSize(HWND hwnd);
 
+// Whether a window answers its messages now: not when the system counts it hung (it has
+// taken no message for 5 s), nor when a WM_NULL sent to it is not answered within
+// kAnswerLimitMs. PrintWindow waits for the window without a limit, and the pixels of a
+// window that does not answer are old ones (the system's copy of its last picture).
+constexpr DWORD kAnswerLimitMs = 500;
+bool Answers(HWND hwnd);
+
+// The last time a window answered, so that a probe ten times a second asks it only every
+// kAnswerKeptMs (and right before each PrintWindow).
+struct AnswerMemory {
+    HWND window = nullptr;
+    DWORD answeredAt = 0;  // GetTickCount()
+};
+constexpr DWORD kAnswerKeptMs = 250;
+
 // What "gdi2" learnt about a window: PrintWindow left its picture untouched (another
 // process's window under Wine, whose PrintWindow only sends WM_PRINT). It is not tried
 // again on that window for a while, since every try costs a whole picture's worth of
@@ -46,7 +61,8 @@ struct CapturedPixels {
 // picture's worth of memory (and touch every page of it) each time.
 class WindowCapture {
 public:
-    // The pixels of `area` (client coordinates, inside the client area) taken now.
+    // The pixels of `area` (client coordinates, inside the client area) taken now; nothing
+    // while the window does not answer its messages.
     std::optional<CapturedPixels> Read(HWND hwnd, DisplayMode mode, engine::Rect area);
 
 private:
@@ -54,9 +70,12 @@ private:
     bool Ensure(int width, int height, bool cleared);
     std::optional<CapturedPixels> Blit(HDC source, POINT origin, engine::Rect area);
     std::optional<CapturedPixels> FromPrintWindow(HWND hwnd, engine::Rect area);
+    // Whether the window answers, asking it unless it answered less than `keptMs` ago.
+    bool Answering(HWND hwnd, DWORD keptMs);
 
     std::optional<Dib> dib_;
     PrintWindowMemory printWindow_;
+    AnswerMemory answered_;
 };
 
 // The pixels as an image of their own, top byte cleared. CopyPixels reuses the image's

@@ -1,12 +1,14 @@
 // What the program says when a run cannot see what it waits for, against the stand-in's
 // window in this process: a screen smaller than the round's, told at "GO!"; a window
-// minimised during a wait, told while it lasts; and on a stall, how near the picture came
+// minimised during a wait, or one that stops answering its messages, told while it lasts;
+// and on a stall, how near the picture came
 // on the stuck screen, or that the screen is all one colour.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,26 @@ protected:
         for (const std::string& line : Log())
             if (StartsWith(line, start)) return line;
         return "";
+    }
+    // A run whose round waits for a picture that does not come (the stand-in takes no
+    // click), with nothing in the title.
+    void LetTheRoundWait() {
+        standIn_->Hang(true);
+        Go();
+        WaitForTheRoundToWait();
+        ASSERT_EQ(Title(), "");
+    }
+    // The log has a line that starts with `began` and a later one that starts with `ended`.
+    void ExpectToldInOrder(const std::string& began, const std::string& ended) const {
+        const std::vector<std::string> lines = Log();
+        auto at = [&](const std::string& start) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (StartsWith(lines[i], start)) return static_cast<int>(i);
+            return -1;
+        };
+        const int first = at(began), second = at(ended);
+        EXPECT_GE(first, 0) << testing::PrintToString(lines);
+        EXPECT_GT(second, first) << testing::PrintToString(lines);
     }
     std::vector<std::wstring> StuckScreens() const {
         std::vector<std::wstring> stuck;
@@ -79,27 +101,58 @@ TEST_F(SmallEmulator, GoSaysTheScreenIsSmallerThanTheRoundsAndTheRunGoesOn) {
 // The emulator minimised while a round waits: the title says so while it lasts, the log
 // says when it began and ended, and the run goes on.
 TEST_F(EmulatorNotices, AMinimisedEmulatorIsToldWhileItLasts) {
-    standIn_->Hang(true);
-    Go();
-    WaitForTheRoundToWait();
-    ASSERT_EQ(Title(), "");
+    ASSERT_NO_FATAL_FAILURE(LetTheRoundWait());
     ShowWindow(standIn_->Handle(), SW_MINIMIZE);
     EXPECT_TRUE(WaitUntil([&] { return Title() == "TarnholdMoney – 模拟器窗口已最小化"; })) << Title();
     ShowWindow(standIn_->Handle(), SW_RESTORE);
     EXPECT_TRUE(WaitUntil([&] { return Title().empty(); })) << Title();
     EXPECT_EQ(Text(GoStopButton), "STOP!") << "the run goes on";
     CloseProgram();
-    std::vector<std::string> lines = Log();
-    auto at = [&](const std::string& start) {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (StartsWith(lines[i], start)) return static_cast<int>(i);
-        return -1;
-    };
-    const int minimised = at("the emulator window is minimised"), restored = at("the emulator window is restored");
-    EXPECT_GE(minimised, 0) << testing::PrintToString(lines);
-    EXPECT_GT(restored, minimised) << testing::PrintToString(lines);
+    ExpectToldInOrder("the emulator window is minimised", "the emulator window is restored");
     EXPECT_TRUE(LogLineStarting("GO! window ").ends_with("\", screen 1600×900 pixels, display scale 100 %"))
-        << testing::PrintToString(lines);
+        << testing::PrintToString(Log());
+}
+
+// The emulator stops answering its messages while a round waits: the program does not
+// wait with it (its window answers), the title and the log say so while it lasts, and
+// once the emulator answers again the notice goes and the round goes on. The stand-in's
+// window belongs to this thread, so this thread hangs (inside the stand-in's message) and
+// another one watches the program meanwhile.
+TEST_F(EmulatorNotices, AnEmulatorThatStopsAnsweringIsToldWhileItLastsAndTheRoundGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(LetTheRoundWait());
+    const HWND emulator = standIn_->Handle();
+    ScopedHandle answer(CreateEventW(nullptr, TRUE, FALSE, AnswerEventName(emulator).c_str()));
+    ASSERT_TRUE(answer.IsValid());
+    bool told = false, programAnswered = false;
+    std::string titleSeen, lineSeen;
+    std::thread watcher([&] {
+        told = WaitUntil([&] { return (titleSeen = Title()) == "TarnholdMoney – 模拟器没有响应"; });
+        DWORD_PTR result = 0;
+        programAnswered =
+            SendMessageTimeoutW(program_.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 5000, &result) != 0;
+        WaitUntil([&] { return !(lineSeen = LogLineStarting("the emulator window is not responding")).empty(); });
+        SetEvent(answer);
+    });
+    // Returns when the watcher lets the stand-in answer again (or after a minute).
+    SendMessageW(emulator, HangMessage(), 60000, 0);
+    watcher.join();
+    EXPECT_TRUE(told) << titleSeen;
+    EXPECT_TRUE(programAnswered) << "the program's window answers while the emulator does not";
+    EXPECT_EQ(lineSeen,
+              "the emulator window is not responding: it has taken no message for 5 s; nothing on its screen is looked "
+              "at until it answers again");
+
+    EXPECT_TRUE(WaitUntil([&] { return Title().empty(); })) << Title();
+    EXPECT_TRUE(WaitUntil([&] { return !LogLineStarting("the emulator window is responding again").empty(); }))
+        << testing::PrintToString(Log());
+    // The game moves on to the screen of template 2, and the round presses it there.
+    standIn_->Hang(false);
+    standIn_->ClickPicture();
+    standIn_->ClickPicture();
+    EXPECT_TRUE(WaitUntil([&] { return standIn_->Holding(); }, kRoundTime)) << "the round's next press arrived";
+    EXPECT_EQ(Text(GoStopButton), "STOP!") << "the run goes on";
+    CloseProgram();
+    ExpectToldInOrder("the emulator window is not responding", "the emulator window is responding again");
 }
 
 // Template 2 as the stand-in shows it, with a band of its rows pushed to the far end of
