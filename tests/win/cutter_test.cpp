@@ -35,6 +35,10 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// As long as any wait of the suite: a child process on a loaded machine (or under
+// emulation) can take that long to end.
+constexpr DWORD kChildExit = 30000;
+
 // The stand-in's four pictures as it writes them itself.
 class StandInPictures {
 public:
@@ -44,20 +48,34 @@ public:
     }
     std::wstring Path(int number) const { return folder_ / Widen(TemplateFileName(number)); }
     const BitmapImage& Picture(int number) const { return pictures_[number - 1]; }
+    // What went wrong in writing or loading them; empty when all four are real pictures.
+    const std::string& Problem() const { return problem_; }
 
 private:
     StandInPictures() {
         ChildProcess writer;
-        writer.Start(BuildOutput(EMULATOR_EXE), L"--write-templates \"" + folder_.Path() + L"\"");
-        writer.ExitCode(20000);
-        for (int number = 1; number <= kTemplateCount; ++number) pictures_[number - 1].Load(Path(number));
+        if (!writer.Start(BuildOutput(EMULATOR_EXE), L"--write-templates \"" + folder_.Path() + L"\"")) {
+            problem_ = "the stand-in did not start to write its pictures";
+            return;
+        }
+        if (long code = writer.ExitCode(kChildExit); code != 0) {
+            problem_ = "the stand-in's picture writer ended with " + std::to_string(code);
+            return;
+        }
+        for (int number = 1; number <= kTemplateCount; ++number)
+            if (!pictures_[number - 1].Load(Path(number)) || !IsRealPicture(pictures_[number - 1]))
+                problem_ += "no picture in " + Narrow(Path(number)) + "\n";
     }
     ScratchFolder folder_{L"tarnhold-cutter-pictures"};
     BitmapImage pictures_[kTemplateCount];
+    std::string problem_;
 };
 
 class CutterTest : public testing::Test {
 protected:
+    // Every wait below compares with the stand-in's pictures: without them it would pass.
+    void SetUp() override { ASSERT_EQ(StandInPictures::Get().Problem(), ""); }
+
     // The package's layout: TemplateCutter.exe, Bin\core.dll (when wanted), Bin\Img.
     void LayOut(bool withComponent = true) {
         ASSERT_TRUE(CopyInto(BuildOutput(CUTTER_EXE), folder_ / L"TemplateCutter.exe"));

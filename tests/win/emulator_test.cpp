@@ -27,6 +27,10 @@
 
 namespace {
 
+// As long as any wait of the suite: a child process on a loaded machine can take that long
+// to end.
+constexpr DWORD kChildExit = 30000;
+
 // ---- Pixels --------------------------------------------------------------------------
 
 // A template file as Windows itself decodes it, with the depth the file declares.
@@ -121,7 +125,7 @@ private:
         std::wstring images = folder_ / L"Bin\\Img";
         CreateDirectoryW((folder_ / L"Bin").c_str(), nullptr);
         StandInProcess writer(BuildOutput(EMULATOR_EXE), L"--write-templates \"" + images + L"\"");
-        exitCode = writer.Wait();
+        exitCode = writer.Wait(kChildExit);
         for (int number = 1; number <= kTemplateCount; ++number)
             pictures_.push_back(LoadTemplate(images + L"\\" + Widen(TemplateFileName(number))));
     }
@@ -133,8 +137,10 @@ private:
 
 // Plays the program's round script on a stand-in window with every wait at a tenth of its
 // time (the stand-in's hold shortened to match), running `observe` after each dispatch
-// of the window's messages. Counts the rounds the script counts; a template missing
-// for 30 probes ends the round as "STOP!" would.
+// of the window's messages. Counts the rounds the script counts; a template that stays
+// missing through 30 s of probing ends the round as "STOP!" would. (Only the waits are
+// scaled: a stand-in of another process may take its time to show the next screen, and a
+// count of probes, 10 ms apart, would give it a few hundred milliseconds.)
 class ScaledWorld : public RoundWorld {
 public:
     static constexpr int kTimeScale = 10;
@@ -164,12 +170,19 @@ public:
 
 protected:
     bool Found(bool found) {
-        if (!found && ++misses_ == 30) stopFlag = 1;
+        if (found) {
+            missingSince_ = 0;
+        } else if (missingSince_ == 0) {
+            missingSince_ = GetTickCount64();
+        } else if (GetTickCount64() - missingSince_ > kGiveUpMilliseconds) {
+            stopFlag = 1;
+        }
         return found;
     }
 
 private:
-    int misses_ = 0;
+    static constexpr ULONGLONG kGiveUpMilliseconds = 30000;
+    ULONGLONG missingSince_ = 0;  // when the template now probed for was first missed
 };
 
 // The round as the component in "windows" mode plays it: MoveTo, LeftDown, LeftUp and
@@ -350,27 +363,30 @@ TEST_F(StandInWindow, OurComponentPlaysTheProgramsRoundOnIt) {
 struct WrongPostedInput {
     const char* name;
     Screen screen;
-    std::function<void(PostingWorld&)> input;
+    // The input, given the stand-in's game to wait for what it has taken.
+    std::function<void(PostingWorld&, const Game&)> input;
     const char* reason;
 };
 
 const WrongPostedInput kWrongPostedInputs[] = {
     {"ClickBesideTheStartButton", Screen::Lobby,
-     [](PostingWorld& w) {
+     [](PostingWorld& w, const Game&) {
          w.MoveTo(240, 690);
          w.LeftClick();
      },
      "misses template 1"},
     {"ShortHold", Screen::Intro,
-     [](PostingWorld& w) {
+     // Released as soon as the game has the button down: the hold is as short as the
+     // messages between, far under the threshold however loaded the machine.
+     [](PostingWorld& w, const Game& game) {
          w.MoveTo(kHoldPoint.x, kHoldPoint.y);
          w.LeftDown();
-         w.Pump(100);
+         EXPECT_TRUE(WaitUntil([&] { return game.ButtonDown(); })) << "the game took the press";
          w.LeftUp();
      },
      "is shorter than 300 ms"},
     {"DragEndingElsewhere", Screen::Aiming,
-     [](PostingWorld& w) {
+     [](PostingWorld& w, const Game&) {
          w.MoveTo(kDragStart.x, kDragStart.y);
          w.LeftDown();
          w.MoveTo(1300, 300);
@@ -378,13 +394,13 @@ const WrongPostedInput kWrongPostedInputs[] = {
      },
      "does not end at (1230, 360)"},
     {"ClickBesideTheCross", Screen::Popup,
-     [](PostingWorld& w) {
+     [](PostingWorld& w, const Game&) {
          w.MoveTo(kCloseCross.x - 30, kCloseCross.y);
          w.LeftClick();
      },
      "misses the close cross"},
     {"ClickBesideTheChest", Screen::Reward,
-     [](PostingWorld& w) {
+     [](PostingWorld& w, const Game&) {
          w.MoveTo(395, 600);
          w.LeftClick();
      },
@@ -399,8 +415,12 @@ TEST_P(StandInRejects, WrongInputAndSaysSoInItsLog) {
     const WrongPostedInput& c = GetParam();
     Reach(c.screen);
     PostingWorld world(Hwnd());
-    c.input(world);
-    world.Pump(50);
+    c.input(world, window_->State());
+    // The log's last line is the rejection once the stand-in has taken the input.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<std::string> lines = StandInLog(logFile_);
+        return !lines.empty() && lines.back().rfind("rejected on ", 0) == 0;
+    })) << testing::PrintToString(StandInLog(logFile_));
 
     EXPECT_EQ(CurrentScreen(), c.screen);
     EXPECT_EQ(window_->State().ChestClicksSoFar(), 0);
@@ -438,7 +458,7 @@ TEST(StandInExecutable, WritesFourDistinct24BitTemplates) {
 TEST(StandInExecutable, RefusesAnUnknownOption) {
     StandInProcess process(BuildOutput(EMULATOR_EXE), L"--fast");
     ASSERT_TRUE(process.Started());
-    EXPECT_EQ(process.Wait(), 2);
+    EXPECT_EQ(process.Wait(kChildExit), 2);
 }
 
 // The stand-in run as its own process, with a short hold and a log in a fresh folder.
@@ -450,13 +470,17 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return ShowsTheLobby(Hwnd(), Templates::Get().Picture(1)); }));
     }
     HWND Hwnd() { return process_.Window(); }
-    // The log ends with the round, and the stand-in closes with code zero.
+    // The log ends with the round once the stand-in has taken the round's last click (it is
+    // another process: the round's last pause may pass before it does), and the stand-in
+    // closes with code zero.
     void ExpectOneRoundThenClose() {
-        std::vector<std::string> lines = StandInLog(log_);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "round 1 finished");
+        std::vector<std::string> lines;
+        EXPECT_TRUE(WaitUntil([&] {
+            lines = StandInLog(log_);
+            return !lines.empty() && lines.back() == "round 1 finished";
+        })) << testing::PrintToString(lines);
         PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
-        EXPECT_EQ(process_.Wait(), 0);
+        EXPECT_EQ(process_.Wait(kChildExit), 0);
     }
 
 private:

@@ -83,7 +83,7 @@ TEST_F(UnattendedRun, GoesOnMinimisedAndAfterStopThenGoAndEndsWhenTheEmulatorClo
     EXPECT_TRUE(WaitUntil([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }, kRoundTime))
         << "the new window is bound and played";
     CloseProgram();
-    EXPECT_EQ(boxes.BoxesSeen(), 1);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kNoEmulator});
     EXPECT_EQ(Rejections(), std::vector<std::string>{});
 }
 
@@ -110,25 +110,27 @@ TEST_F(UnattendedRun, EndsWhenTheEmulatorClosesWhileARoundWaitsOrDuringTheDrag) 
     Go();
     EXPECT_TRUE(WaitUntil([&] { return standIn_->State().CurrentScreen() != Screen::Lobby; }, kRoundTime));
     CloseProgram();
-    EXPECT_EQ(boxes.BoxesSeen(), 2) << "one message each time";
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kNoEmulator, kNoEmulator})) << "one message each time";
     EXPECT_EQ(Rejections(), std::vector<std::string>{});
 }
 
 // A template removed during a run is found missing at its probe and ends the run; "GO!"
 // then names it at once.
 TEST_F(UnattendedRun, APictureRemovedDuringTheRunEndsItAtItsProbe) {
+    const std::string missing = "缺少图片文件：Bin\\Img\\105603.bmp";
     MessageBoxWatcher boxes(program_.Window(), program_.Id());
     Go();
     ASSERT_TRUE(DeleteFileW((program_ / L"Bin\\Img\\105603.bmp").c_str()));
-    ExpectRunEnded(boxes, 1, "缺少图片文件：Bin\\Img\\105603.bmp");
+    ExpectRunEnded(boxes, 1, missing);
     EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result) << "played up to its probe of template 3";
 
     ASSERT_TRUE(program_.Click(GoStopButton));
-    EXPECT_TRUE(WaitUntil([&] { return boxes.BoxesSeen() == 2; })) << "GO! names it too";
+    EXPECT_TRUE(WaitUntil([&] { return boxes.BoxesSeen() == 2; }));
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{missing, missing})) << "GO! names it too";
     EXPECT_EQ(Text(GoStopButton), "GO!");
     EXPECT_EQ(standIn_->State().CurrentScreen(), Screen::Result);
     CloseProgram();
-    EXPECT_EQ(boxes.BoxesSeen(), 2);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{missing, missing}));
 }
 
 // An emulator window whose screen shows template 1 in its very top-left corner, and
@@ -209,9 +211,16 @@ TEST_F(UnattendedRun, TheLogTellsTheNightInOrder) {
     const std::string go =
         std::string("GO! window ") + handle + " \"夜神模拟器\", screen 1600×900 pixels, display scale 100 %";
     Go();
-    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2" && Text(CoinsLabel) == "74"; }, 2 * kRoundTime));
+    // The game hangs once round 2 is over in it: "STOP!" then ends the run before a third
+    // round can move the game on, however long the click takes to land (the round's last
+    // pause is only 3 s).
+    ASSERT_TRUE(WaitUntil([&] { return standIn_->State().Rounds() == 2; }, 2 * kRoundTime));
+    standIn_->Hang(true);
+    ASSERT_TRUE(WaitUntil([&] { return Text(RoundsLabel) == "2" && Text(CoinsLabel) == "74"; }));
     ASSERT_TRUE(program_.Click(GoStopButton));  // STOP!
     ASSERT_TRUE(WaitUntil([&] { return Text(GoStopButton) == "GO!"; }));
+    standIn_->Hang(false);
+    ASSERT_EQ(standIn_->State().CurrentScreen(), Screen::Lobby);
     Go();
     ASSERT_TRUE(WaitUntil([&] { return standIn_->Holding(); }, kRoundTime));
     CloseEmulator();
@@ -356,7 +365,7 @@ TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
         MessageBoxWatcher boxes(third.Window(), third.Id());
         ASSERT_TRUE(third.Click(GoStopButton));
         EXPECT_TRUE(WaitUntil([&] { return boxes.BoxesSeen() == 1; })) << "no stand-in left for a third copy";
-        EXPECT_EQ(boxes.FirstText(), kNoEmulator);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kNoEmulator});
     }
     EXPECT_EQ(third.Text(GoStopButton), "GO!");
 
@@ -382,9 +391,19 @@ TEST(OneCopyPerEmulator, EachCopyBindsAStandInOfItsOwn) {
         << FinishedRounds(leftLog) << " and " << FinishedRounds(rightLog) << " in the stand-ins";
     EXPECT_EQ(FileNamesIn(first / L"Log").size(), 3u) << "TarnholdMoney.log, TarnholdMoney-2.log, TarnholdMoney-3.log";
 
-    // The second copy ends as a crash would: its window is free for the third.
-    const int leftRounds = FinishedRounds(leftLog), rightRounds = FinishedRounds(rightLog);
+    // The second copy ends as a crash would: its window is free for the third. It ends
+    // just after it counted a round, in the round's last pause, when its stand-in is back
+    // in its lobby (the round's last click is in the stand-in's queue already), so that
+    // the third copy's round starts where a round starts.
+    const std::string counted = second->Text(RoundsLabel);
+    ASSERT_TRUE(WaitUntil([&] { return second->Text(RoundsLabel) != counted; }, 2 * kRoundTime))
+        << "the second copy counts another round";
+    const int secondRounds = std::atoi(second->Text(RoundsLabel).c_str());
     second.reset();
+    // Its stand-in takes that last click, then sits in its lobby.
+    EXPECT_TRUE(WaitUntil([&] { return std::max(FinishedRounds(leftLog), FinishedRounds(rightLog)) >= secondRounds; }))
+        << logs();
+    const int leftRounds = FinishedRounds(leftLog), rightRounds = FinishedRounds(rightLog);
     ASSERT_TRUE(go(third));
     EXPECT_TRUE(WaitUntil([&] { return third.Text(RoundsLabel) == "1"; }, 2 * kRoundTime));
     EXPECT_TRUE(WaitUntil([&] { return FinishedRounds(leftLog) > leftRounds && FinishedRounds(rightLog) > rightRounds; },

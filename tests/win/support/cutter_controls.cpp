@@ -34,7 +34,16 @@ std::string TextOf(HWND hwnd) {
     return Narrow(text, n);
 }
 
+bool IsRealPicture(const BitmapImage& picture) {
+    if (picture.IsEmpty() || picture.Width() < 1 || picture.Height() < 1) return false;
+    for (int row = 0; row < picture.Height(); ++row)
+        for (int column = 0; column < picture.Width(); ++column)
+            if (picture.Pixel(column, row) != picture.Pixel(0, 0)) return true;
+    return false;
+}
+
 bool ShowsPicture(HWND hwnd, const BitmapImage& picture, int x, int y, int step) {
+    if (!IsRealPicture(picture)) return false;
     for (int row = 0; row < picture.Height(); row += step)
         for (int column = 0; column < picture.Width(); column += step) {
             uint32_t expected = picture.Pixel(column, row);

@@ -38,6 +38,10 @@ private:
 // The text of any window.
 std::string TextOf(HWND hwnd);
 
+// Whether the picture has pixels of more than one colour: a picture that failed to load
+// (0 × 0) or a plain area matches too much to tell what a window shows.
+bool IsRealPicture(const BitmapImage& picture);
+
 // Whether the window's client area shows the picture at (x, y) on the screen, looking at
-// every `step`th pixel in both directions.
+// every `step`th pixel in both directions; never for a picture that is not a real one.
 bool ShowsPicture(HWND hwnd, const BitmapImage& picture, int x, int y, int step);

@@ -37,28 +37,42 @@ std::wstring BuildOutput(const char* unixPath) {
     return path;
 }
 
-std::vector<unsigned char> ReadWholeFile(const std::wstring& path) {
+namespace {
+
+std::optional<std::vector<unsigned char>> ReadFileIfReadable(const std::wstring& path) {
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file.IsValid()) return {};
+    if (!file.IsValid()) return std::nullopt;
     LARGE_INTEGER size;
-    GetFileSizeEx(file, &size);
+    if (!GetFileSizeEx(file, &size)) return std::nullopt;
     std::vector<unsigned char> bytes(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
     bytes.resize(read);
     return bytes;
 }
 
-std::vector<std::string> ReadLines(const std::wstring& path) {
-    const std::vector<unsigned char> bytes = ReadWholeFile(path);
-    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+}  // namespace
+
+std::vector<unsigned char> ReadWholeFile(const std::wstring& path) {
+    return ReadFileIfReadable(path).value_or(std::vector<unsigned char>{});
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const std::wstring& path) {
+    const std::optional<std::vector<unsigned char>> bytes = ReadFileIfReadable(path);
+    if (!bytes) return std::nullopt;
+    std::istringstream text(std::string(bytes->begin(), bytes->end()));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+    return ReadTextLines(path).value_or(std::vector<std::string>{});
 }
 
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size) {

@@ -3,6 +3,7 @@
 // paths of the build's own outputs as Wine sees them.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ private:
 std::wstring BuildOutput(const char* unixPath);
 
 std::vector<unsigned char> ReadWholeFile(const std::wstring& path);
-// A text file's lines, without their ends ("\n" or "\r\n"); none when it cannot be read.
+// A text file's lines, without their ends ("\n" or "\r\n"); nothing when the file cannot
+// be read (missing, or held without sharing), so that a check on what a file says cannot
+// pass for want of the file: the caller asserts that it was read.
+std::optional<std::vector<std::string>> ReadTextLines(const std::wstring& path);
+// The same with no lines for a file that cannot be read: only for a file that may rightly
+// not be there yet (one a wait looks at again and again).
 std::vector<std::string> ReadLines(const std::wstring& path);
 bool WriteWholeFile(const std::wstring& path, const void* data, size_t size);
 // Copies a file, creating the folders on the way.

@@ -47,17 +47,17 @@ void MessageBoxWatcher::Handle(HWND box) {
     // Shown means filled in: the text and the button are there before the box shows.
     WaitUntil([&] { return !IsWindow(box) || (IsWindowVisible(box) && GetDlgItem(box, IDOK)); });
     if (!IsWindow(box)) return;
-    if (count_ == 0) {
-        SeenMessageBox seen;
-        seen.seen = true;
-        seen.title = WindowText(box);
-        seen.owner = GetWindow(box, GW_OWNER);
-        seen.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
-        EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+    SeenMessageBox seen;
+    seen.seen = true;
+    seen.title = WindowText(box);
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.mainWindowDisabled = mainWindow_ && !IsWindowEnabled(mainWindow_);
+    EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+    {
         std::lock_guard lock(mutex_);
-        seen_ = seen;
+        seen_.push_back(seen);
     }
-    ++count_;
+    ++count_;  // after the box is kept: a caller that sees the count can read its text
     // Press OK as a person would, again while the box is still there (under Wine a press
     // that comes as the box has only just shown can go unanswered), and count the box only
     // once however long it takes to go (up to a minute).
@@ -68,7 +68,11 @@ void MessageBoxWatcher::Handle(HWND box) {
 }
 
 SeenMessageBox MessageBoxWatcher::Result() {
+    std::vector<SeenMessageBox> all = Results();
+    return all.empty() ? SeenMessageBox{} : all.front();
+}
 
+std::vector<SeenMessageBox> MessageBoxWatcher::Results() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
@@ -77,5 +81,12 @@ SeenMessageBox MessageBoxWatcher::Result() {
 
 std::string MessageBoxWatcher::FirstText() {
     std::lock_guard lock(mutex_);
-    return seen_.text;
+    return seen_.empty() ? std::string() : seen_.front().text;
+}
+
+std::vector<std::string> MessageBoxWatcher::Texts() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    for (const SeenMessageBox& box : seen_) texts.push_back(box.text);
+    return texts;
 }

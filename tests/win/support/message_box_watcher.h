@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct SeenMessageBox {
     bool seen = false;
@@ -26,10 +27,14 @@ public:
     MessageBoxWatcher(const MessageBoxWatcher&) = delete;
     MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
-    // Stops watching and tells what was seen (the first box only).
+    // Stops watching and tells what the first box was (seen false when none showed).
     SeenMessageBox Result();
+    // Stops watching and tells every box seen, in the order they showed.
+    std::vector<SeenMessageBox> Results();
     // What the first box said, while watching goes on (empty until one was seen).
     std::string FirstText();
+    // What each box seen so far said, in order, while watching goes on.
+    std::vector<std::string> Texts();
     // Boxes seen so far, each counted once however long it stays.
     int BoxesSeen() const { return count_; }
 
@@ -40,7 +45,7 @@ private:
     HWND mainWindow_;
     DWORD process_;
     std::mutex mutex_;
-    SeenMessageBox seen_;
+    std::vector<SeenMessageBox> seen_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> count_ = 0;
     std::thread thread_;

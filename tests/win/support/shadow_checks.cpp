@@ -55,14 +55,41 @@ bool Near(COLORREF a, COLORREF b) {
 
 }  // namespace
 
+namespace {
+
+// The alpha of each ring of the ring shadows the tests make, outermost ring first, written
+// out: a shadow up to 8 pixels wide adds 100 / size (truncated) per ring, so its innermost
+// ring, the one just outside the window, reaches 100 or just below.
+struct RingTable {
+    int size;
+    std::vector<int> alphas;
+};
+const RingTable kRingTables[] = {
+    {4, {25, 50, 75, 100}},
+    {6, {16, 32, 48, 64, 80, 96}},
+    {8, {12, 24, 36, 48, 60, 72, 84, 96}},
+};
+
+const std::vector<int>* RingAlphas(int size) {
+    for (const RingTable& table : kRingTables)
+        if (table.size == size) return &table.alphas;
+    return nullptr;
+}
+
+}  // namespace
+
 bool RingsOnScreen(HWND target, COLORREF color, int size, std::string& why) {
+    const std::vector<int>* alphas = RingAlphas(size);
+    if (!alphas) {
+        why = "no table of ring alphas for a shadow of " + std::to_string(size) + " pixels";
+        return false;
+    }
     RECT r{};
     GetWindowRect(target, &r);
     r = Inflated(r, size);
-    int step = (size > 8 ? 150 : 100) / size;
     int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
     for (int k = 0; k < size; ++k) {
-        COLORREF want = ShownRing(color, step * (k + 1));
+        COLORREF want = ShownRing(color, (*alphas)[static_cast<size_t>(k)]);
         struct {
             const char* edge;
             int x, y;

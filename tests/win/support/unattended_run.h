@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,14 @@ private:
     int dropped_ = 0;
 };
 
+// A file's lines, for a check on what it says: a file that cannot be read fails the test
+// (its check would otherwise pass on no lines at all).
+inline std::vector<std::string> ReadLinesOrFail(const std::wstring& path) {
+    std::optional<std::vector<std::string>> lines = ReadTextLines(path);
+    if (!lines) ADD_FAILURE() << "cannot read " << Narrow(path);
+    return lines.value_or(std::vector<std::string>{});
+}
+
 class UnattendedRun : public testing::Test {
 protected:
     void SetUp() override {
@@ -126,11 +135,13 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Text(GoStopButton) == "STOP!"; })) << "the run started";
     }
     // Waits until the program has told about a run that ended by itself: `boxes` boxes in
-    // all, and the button reads "GO!" again.
+    // all, the last of them saying `text`, and the button reads "GO!" again.
     void ExpectRunEnded(MessageBoxWatcher& watcher, int boxes, const std::string& text) {
         EXPECT_TRUE(WaitUntil([&] { return watcher.BoxesSeen() >= boxes && Text(GoStopButton) == "GO!"; }, kRoundTime))
             << "the run ended by itself with a message";
-        EXPECT_EQ(watcher.FirstText(), text);
+        const std::vector<std::string> texts = watcher.Texts();
+        ASSERT_EQ(texts.size(), static_cast<size_t>(boxes)) << testing::PrintToString(texts);
+        EXPECT_EQ(texts.back(), text) << "box " << boxes << " of " << testing::PrintToString(texts);
     }
     // With the game hanging on its lobby, the round clicks template 1 twice (in vain) and
     // then, after half a second, probes for template 2 every 100 ms. A probe leaves no trace
@@ -144,13 +155,13 @@ protected:
     // The program's close button; it ends with code 0.
     void CloseProgram() {
         ASSERT_TRUE(program_.Click(CloseButton));
-        EXPECT_EQ(program_.ExitCode(20000), 0);
+        EXPECT_EQ(program_.ExitCode(30000), 0);
     }
     // The stand-in's log lines that reject an input: none, when every input the program
-    // sent was the right one.
+    // sent was the right one. A log that is not there fails the test.
     std::vector<std::string> Rejections() const {
         std::vector<std::string> rejected;
-        for (const std::string& line : ReadLines(log_))
+        for (const std::string& line : ReadLinesOrFail(log_))
             if (line.find(" rejected ") != std::string::npos) rejected.push_back(line);
         return rejected;
     }
@@ -162,7 +173,7 @@ protected:
 
 // The run log's lines without their time, which must be "yyyy-mm-dd hh:mm:ss ".
 inline std::vector<std::string> LogLines(const std::wstring& path) {
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines = ReadLinesOrFail(path);
     for (std::string& line : lines) {
         const bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
                            line[16] == ':' && line[19] == ' ';
