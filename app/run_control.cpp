@@ -57,7 +57,7 @@ void OnGoStopClicked() {
         MainWindow.SetTimerPeriod(ElapsedTimer, 10000);
         MainWindow.SetCaption(GoStopButton, "STOP!");
         LogGo(EmulatorWindow, WindowTitle(EmulatorWindow), DescribeEmulatorScreen());
-        HoldOffSleep(false);
+        HoldOffSleep(ProgramSettings().keepDisplayOn);
         StartSleepWatch();
         WatchEmulatorFromGo();
     } else if (MainWindow.Caption(GoStopButton) == "STOP!") {

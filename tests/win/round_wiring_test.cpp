@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "file_utils.h"
+#include "lines_or_fail.h"
 #include "folder_listing.h"
 #include "globals.h"
 #include "main_window.h"
@@ -306,7 +307,7 @@ TEST_F(RoundWiringTest, AMachineThatSleptDuringAWaitIsNoStall) {
 
     EXPECT_EQ(Flashes, std::vector<DWORD>{}) << "no stall";
     int slept = 0, stalls = 0, longRounds = 0;
-    for (const std::string& line : ReadLines(log)) {
+    for (const std::string& line : ReadLinesOrFail(log)) {
         slept += line.ends_with(" the machine slept for 120 min; the stall alarm does not count that time");
         stalls += line.find(" stall") != std::string::npos && line.find(" slept ") == std::string::npos;
         longRounds += line.find("round 1 finished") != std::string::npos && line.find("took 0:") == std::string::npos;
@@ -331,7 +332,7 @@ TEST_F(RoundWiringTest, TheSessionsEndLeavesTheRunsFiguresInTheLog) {
     EXPECT_EQ(RunLogPath(), log) << "called off: the log goes on";
     SendMessageW(MainWindow.Handle(), WM_ENDSESSION, TRUE, 0);
     EXPECT_EQ(RunLogPath(), L"") << "closed, every line written";
-    std::vector<std::string> lines = ReadLines(log);
+    std::vector<std::string> lines = ReadLinesOrFail(log);
     ASSERT_GE(lines.size(), 2u);
     for (std::string& line : lines) line = line.substr(20);  // after the time
     const std::vector<std::string> last(lines.end() - 2, lines.end());
@@ -378,7 +379,7 @@ TEST_F(RoundWiringTest, ASecondCopysStuckScreensAreNamedForIt) {
     ASSERT_NE(capture, plugin.calls.end());
     EXPECT_TRUE(capture->ends_with("-2.bmp")) << *capture;
     int saved = 0;
-    for (const std::string& line : ReadLines(log))
+    for (const std::string& line : ReadLinesOrFail(log))
         saved += line.find(" stuck screen saved as Log\\stuck-") != std::string::npos && line.ends_with("-2.bmp");
     EXPECT_EQ(saved, 1);
     firstCopysLog = ScopedHandle();
@@ -403,7 +404,7 @@ TEST_F(RoundWiringTest, TheFirstUndeliveredInputOfEachRunIsLoggedWithTheSystemsR
     const std::wstring log = RunLogPath();
     CloseRunLog();
     std::vector<std::string> undelivered;
-    for (const std::string& line : ReadLines(log))
+    for (const std::string& line : ReadLinesOrFail(log))
         if (line.find(" input not delivered: ") != std::string::npos) undelivered.push_back(line.substr(20));
     const std::string expected = "input not delivered: MoveTo 101, 201, " + SystemErrorText(ERROR_ACCESS_DENIED);
     EXPECT_EQ(undelivered, (std::vector<std::string>{expected, expected}));

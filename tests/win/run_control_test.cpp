@@ -13,6 +13,7 @@
 #include "message_box_watcher.h"
 #include "plugin_wrapper.h"
 #include "process_integrity.h"
+#include "program_settings.h"
 #include "program.h"
 #include "run_control.h"
 #include "bmp.h"
@@ -261,10 +262,12 @@ enum class RunEnd { Stop, WindowClosed, EmulatorClosed, PictureMissing, FailedSt
 struct RunEndCase {
     const char* name;
     RunEnd end;
+    bool keepDisplayOn = false;  // the setting that keeps the display on too
 };
 
 const RunEndCase kRunEnds[] = {
     {"Stop", RunEnd::Stop},
+    {"StopWithTheDisplayKeptOn", RunEnd::Stop, true},
     {"WindowClosed", RunEnd::WindowClosed},
     {"EmulatorClosed", RunEnd::EmulatorClosed},
     {"PictureMissing", RunEnd::PictureMissing},
@@ -279,6 +282,8 @@ EXECUTION_STATE WINAPI RecordExecutionState(EXECUTION_STATE flags) {
     return ES_CONTINUOUS;
 }
 
+std::wstring SettingsFilePath() { return Widen(ProgramDirectory()) + L"\\TarnholdMoney.ini"; }
+
 class EveryEndOfARun : public RunControlTest, public testing::WithParamInterface<RunEndCase> {
 protected:
     void SetUp() override {
@@ -288,6 +293,10 @@ protected:
     }
     void TearDown() override {
         SetExecutionState = SetThreadExecutionState;
+        if (GetParam().keepDisplayOn) {
+            DeleteFileW(SettingsFilePath().c_str());
+            LoadProgramSettings();
+        }
         RunControlTest::TearDown();
     }
 };
@@ -298,7 +307,13 @@ TEST_P(EveryEndOfARun, LetsTheSystemSleepAndLeavesTheWindowToAnotherCopy) {
     const HWND window = emulator->Handle();
     ScriptedPlugin* plugin = UseScriptedPlugin();
     if (end == RunEnd::FailedStart) plugin->bindResult = 0;
-    const std::vector<EXECUTION_STATE> held = {ES_CONTINUOUS | ES_SYSTEM_REQUIRED};
+    if (GetParam().keepDisplayOn) {
+        const std::string settings = "[run]\r\nkeep_display_on=1\r\n";
+        ASSERT_TRUE(WriteWholeFile(SettingsFilePath(), settings.data(), settings.size()));
+        LoadProgramSettings();
+    }
+    const std::vector<EXECUTION_STATE> held = {ES_CONTINUOUS | ES_SYSTEM_REQUIRED |
+                                               (GetParam().keepDisplayOn ? ES_DISPLAY_REQUIRED : 0)};
 
     const SeenMessageBox box = Click();  // GO!
     if (end == RunEnd::FailedStart) {

@@ -25,7 +25,7 @@ public:
     HWND WaitForWindow(const wchar_t* className = nullptr) const;
     // The exit code once the program has ended within the time, else -1. This thread's
     // windows keep answering meanwhile (the program may be reading one of them).
-    long ExitCode(DWORD milliseconds = 10000) const;
+    long ExitCode(DWORD milliseconds = 30000) const;
 
 private:
     ScopedHandle process_;

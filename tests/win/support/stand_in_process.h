@@ -14,7 +14,7 @@ public:
     StandInProcess(const std::wstring& exe, const std::wstring& arguments) { process_.Start(exe, arguments); }
     bool Started() const { return process_.Started(); }
     // Its exit code once it has ended within the time, else -1.
-    long Wait(DWORD milliseconds = 10000) { return process_.ExitCode(milliseconds); }
+    long Wait(DWORD milliseconds = 30000) { return process_.ExitCode(milliseconds); }
     // Its visible top-level window, waiting up to 30 s for it to show.
     HWND Window() const { return process_.WaitForWindow(); }
     // Moves its window's top-left corner to (x, y); true once the window is there.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "file_utils.h"
+#include "lines_or_fail.h"
 #include "game_window.h"
 #include "main_window.h"
 #include "message_box_watcher.h"
@@ -91,14 +92,6 @@ private:
     bool hanging_ = false;
     int dropped_ = 0;
 };
-
-// A file's lines, for a check on what it says: a file that cannot be read fails the test
-// (its check would otherwise pass on no lines at all).
-inline std::vector<std::string> ReadLinesOrFail(const std::wstring& path) {
-    std::optional<std::vector<std::string>> lines = ReadTextLines(path);
-    if (!lines) ADD_FAILURE() << "cannot read " << Narrow(path);
-    return lines.value_or(std::vector<std::string>{});
-}
 
 class UnattendedRun : public testing::Test {
 protected:
