@@ -88,10 +88,12 @@ void End(const std::string& how) {
 BOOL(WINAPI* FlashTaskbarButton)(PFLASHWINFO flash) = FlashWindowEx;
 
 std::string StuckScreenName(const SYSTEMTIME& t, int copy) {
-    char name[64];
-    snprintf(name, sizeof name, "stuck-%04u%02u%02u-%02u%02u%02u-%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond, t.wMilliseconds);
-    return name + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".bmp";
+    char copyMark[16] = "";
+    if (copy > 1) snprintf(copyMark, sizeof copyMark, "-%d", copy);
+    char name[80];
+    snprintf(name, sizeof name, "stuck-%04u%02u%02u-%02u%02u%02u-%03u%s.bmp", t.wYear, t.wMonth, t.wDay, t.wHour,
+             t.wMinute, t.wSecond, t.wMilliseconds, copyMark);
+    return name;
 }
 
 void StallAlarmProbed(int which, bool found) {
