@@ -1,0 +1,71 @@
+#include "notice_text.h"
+
+namespace {
+
+constexpr char kProgram[] = "TarnholdMoney：";
+
+struct NoticeWords {
+    NoticeKind kind;
+    const char* event;  // the generic webhook's name for it
+    const char* title;
+    // The first line; {template}, {minutes}, {rounds} and {cause} are filled in.
+    const char* head;
+    bool counters;  // the line of rounds, coins and minutes follows
+};
+
+// Every notice's words.
+constexpr NoticeWords kWords[] = {
+    {NoticeKind::StallBegan, "stall_began", "卡住了", "等待 {template} 已 {minutes} 分钟", true},
+    {NoticeKind::StallOver, "stall_over", "恢复了", "{template} 已出现，卡住 {minutes} 分钟", true},
+    {NoticeKind::Fault, "fault", "运行已结束", "运行因故障结束：{cause}", true},
+    {NoticeKind::Progress, "progress", "进度", "已完成 {rounds} 局", true},
+    {NoticeKind::Test, "test", "测试消息", "测试消息，通知设置可用", false},
+};
+constexpr char kCounters[] = "已完成 {rounds} 局，金币 {coins}，用时 {run} 分钟";
+
+const NoticeWords& WordsFor(NoticeKind kind) {
+    for (const NoticeWords& words : kWords)
+        if (words.kind == kind) return words;
+    return kWords[0];
+}
+
+std::string Filled(const std::string& pattern, const Notice& notice) {
+    const std::pair<const char*, std::string> values[] = {
+        {"{template}", notice.templateName},
+        {"{minutes}", std::to_string(notice.waitedSeconds / 60)},
+        {"{rounds}", std::to_string(notice.rounds)},
+        {"{coins}", std::to_string(notice.coins)},
+        {"{run}", std::to_string(notice.minutes)},
+        {"{cause}", notice.cause},
+    };
+    std::string text;
+    for (size_t i = 0; i < pattern.size();) {
+        bool replaced = false;
+        for (const auto& [name, value] : values) {
+            const std::string key = name;
+            if (pattern.compare(i, key.size(), key) == 0) {
+                text += value;
+                i += key.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) text += pattern[i++];
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* NoticeEventName(NoticeKind kind) { return WordsFor(kind).event; }
+
+std::string NoticeTitle(const Notice& notice) { return std::string(kProgram) + WordsFor(notice.kind).title; }
+
+std::string NoticeText(const Notice& notice) {
+    const NoticeWords& words = WordsFor(notice.kind);
+    std::string text = kProgram + Filled(words.head, notice);
+    if (!notice.windowTitle.empty()) text += "（" + notice.windowTitle + "）";
+    if (words.counters) text += "\n" + Filled(kCounters, notice);
+    if (!notice.localTime.empty()) text += "\n" + notice.localTime;
+    return text;
+}
