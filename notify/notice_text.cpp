@@ -63,9 +63,22 @@ std::string NoticeTitle(const Notice& notice) { return std::string(kProgram) + W
 
 std::string NoticeText(const Notice& notice) {
     const NoticeWords& words = WordsFor(notice.kind);
-    std::string text = kProgram + Filled(words.head, notice);
-    if (!notice.windowTitle.empty()) text += "（" + notice.windowTitle + "）";
-    if (words.counters) text += "\n" + Filled(kCounters, notice);
-    if (!notice.localTime.empty()) text += "\n" + notice.localTime;
+    // Appended piece by piece: i686 GCC 12 at -O3 takes a string built in front of another
+    // for an overlapping copy (-Werror=restrict).
+    std::string text = kProgram;
+    text += Filled(words.head, notice);
+    if (!notice.windowTitle.empty()) {
+        text += "（";
+        text += notice.windowTitle;
+        text += "）";
+    }
+    if (words.counters) {
+        text += '\n';
+        text += Filled(kCounters, notice);
+    }
+    if (!notice.localTime.empty()) {
+        text += '\n';
+        text += notice.localTime;
+    }
     return text;
 }

@@ -77,15 +77,24 @@ std::optional<UrlParts> SplitUrl(const std::string& url) {
     }
     if (!ValidHost(host)) return std::nullopt;
     parts.host = Lower(host);
-    parts.target = authorityEnd == std::string::npos ? "/" : url.substr(authorityEnd);
-    if (parts.target.front() == '?') parts.target.insert(0, "/");
+    // Appended piece by piece: i686 GCC 12 at -O3 takes a string built in front of another
+    // for an overlapping copy (-Werror=restrict).
+    std::string target(1, '/');
+    if (authorityEnd != std::string::npos) target.append(url, url[authorityEnd] == '/' ? authorityEnd + 1 : authorityEnd);
+    parts.target = std::move(target);
     return parts;
 }
 
 std::string RedactedUrl(const std::string& url) {
     const std::optional<UrlParts> parts = SplitUrl(url);
     if (!parts) return kEllipsis;
-    std::string shown = (parts->https ? "https://" : "http://") + parts->host;
-    if (parts->port != (parts->https ? 443 : 80)) shown += ":" + std::to_string(parts->port);
-    return shown + "/" + kEllipsis;
+    std::string shown = parts->https ? "https://" : "http://";
+    shown += parts->host;
+    if (parts->port != (parts->https ? 443 : 80)) {
+        shown += ':';
+        shown += std::to_string(parts->port);
+    }
+    shown += '/';
+    shown += kEllipsis;
+    return shown;
 }

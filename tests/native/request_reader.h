@@ -3,6 +3,7 @@
 // path ("text.content", "attachments.0.id"), a form's or a query's fields percent-decoded,
 // a multipart body's parts. Strict: anything malformed fails the read, so a test also
 // learns that the body parses.
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
