@@ -18,7 +18,7 @@ constexpr NoticeWords kWords[] = {
     {NoticeKind::StallBegan, "stall_began", "卡住了", "等待 {template} 已 {minutes} 分钟", true},
     {NoticeKind::StallOver, "stall_over", "恢复了", "{template} 已出现，卡住 {minutes} 分钟", true},
     {NoticeKind::Fault, "fault", "运行已结束", "运行因故障结束：{cause}", true},
-    {NoticeKind::Progress, "progress", "进度", "已完成 {rounds} 局", true},
+    {NoticeKind::Progress, "progress", "进度", "运行正常", true},
     {NoticeKind::Test, "test", "测试消息", "测试消息，通知设置可用", false},
 };
 constexpr char kCounters[] = "已完成 {rounds} 局，金币 {coins}，用时 {run} 分钟";

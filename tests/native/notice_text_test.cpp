@@ -38,7 +38,7 @@ TEST(NoticeText, EachKindReads) {
          "2026-12-16 03:15",
          "TarnholdMoney：运行已结束", "fault"},
         {NoticeKind::Progress,
-         "TarnholdMoney：已完成 12 局（夜神模拟器）\n已完成 12 局，金币 444，用时 95 分钟\n2026-12-16 03:15",
+         "TarnholdMoney：运行正常（夜神模拟器）\n已完成 12 局，金币 444，用时 95 分钟\n2026-12-16 03:15",
          "TarnholdMoney：进度", "progress"},
         {NoticeKind::Test, "TarnholdMoney：测试消息，通知设置可用（夜神模拟器）\n2026-12-16 03:15",
          "TarnholdMoney：测试消息", "test"},
