@@ -223,6 +223,9 @@ TEST(ChannelRequests, DingTalkSignatureInTheQuery) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target,
               std::string("/robot/send?access_token=DTOKEN&timestamp=1797000000004&sign=") + kDingSignInQuery);
+    // Only the signature travels; the secret itself never leaves the settings file.
+    EXPECT_EQ(requests[0].target.find("SEC0123"), std::string::npos);
+    EXPECT_EQ(requests[0].body.find("SEC0123"), std::string::npos);
 }
 
 // Services with a length limit get the text cut at a character, never inside one.
