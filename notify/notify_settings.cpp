@@ -51,6 +51,7 @@ void TakeEveryRounds(const std::string& value, NotifySettings& settings, std::ve
         settings.everyRounds = rounds;
         return;
     }
+    settings.wrongSettings.push_back("every_rounds=");
     notes.push_back("notify every_rounds \"" + value +
                     "\" ignored (TarnholdMoney.ini): a whole number of rounds from 0 (off) to " +
                     std::to_string(kMaxEveryRounds) + " is needed");
@@ -77,12 +78,15 @@ NotifySettings ResolveNotifySettings(const NotifyFileValues& file, std::vector<s
     if (file.everyRounds) TakeEveryRounds(*file.everyRounds, settings, notes);
     const std::string url = file.url ? Trimmed(*file.url) : std::string();
     if (url.empty()) {
-        if (file.kind || file.chatId || file.secret || settings.everyRounds > 0)
+        if (file.kind || file.chatId || file.secret || settings.everyRounds > 0) {
+            settings.wrongSettings.push_back("url=");
             notes.push_back("notify settings without url= (TarnholdMoney.ini): no notices are sent");
+        }
         return settings;
     }
     const std::optional<UrlParts> parts = SplitUrl(url);
     if (!parts) {
+        settings.wrongSettings.push_back("url=");
         notes.push_back("notify url " + RedactedUrl(url) +
                         " ignored (TarnholdMoney.ini): an http:// or https:// address of one server is needed; "
                         "no notices are sent");
@@ -96,6 +100,7 @@ NotifySettings ResolveNotifySettings(const NotifyFileValues& file, std::vector<s
         const std::string name = Lower(Trimmed(*file.kind));
         const std::optional<ChannelKind> named = KindNamed(name);
         if (!named) {
+            settings.wrongSettings.push_back("kind=");
             notes.push_back("notify kind \"" + Trimmed(*file.kind) +
                             "\" unknown (TarnholdMoney.ini): webhook, wecom, dingtalk, serverchan, bark, telegram, "
                             "discord or ntfy is needed; no notices are sent");
@@ -106,11 +111,13 @@ NotifySettings ResolveNotifySettings(const NotifyFileValues& file, std::vector<s
     if (file.chatId) channel.chatId = Trimmed(*file.chatId);
     if (file.secret) channel.secret = Trimmed(*file.secret);
     if (channel.kind == ChannelKind::Telegram && channel.chatId.empty()) {
+        settings.wrongSettings.push_back("chat_id=");
         notes.push_back("notify channel telegram without chat_id= (TarnholdMoney.ini): no notices are sent");
         return settings;
     }
     // The bot's token is the address's first folder ("/bot123:ABC"); the methods follow it.
     if (channel.kind == ChannelKind::Telegram && channel.parts.target.rfind("/bot", 0) != 0) {
+        settings.wrongSettings.push_back("url=");
         notes.push_back("notify url for telegram without the bot's token (TarnholdMoney.ini): "
                         "https://api.telegram.org/bot<token> is needed; no notices are sent");
         return settings;

@@ -21,6 +21,8 @@ struct Channel {
 struct NotifySettings {
     std::optional<Channel> channel;
     int everyRounds = 0;  // a progress notice every so many finished rounds; 0: none
+    // The settings refused, by their names in the file ("kind=", "url="), for the title.
+    std::vector<std::string> wrongSettings;
 };
 
 // The [notify] values as read: absent when the file or the key is not there.

@@ -81,16 +81,20 @@ TEST(NotifySettings, NotesNameTheSettingButNotTheKey) {
     struct Case {
         NotifyFileValues file;
         const char* named;
+        const char* setting;  // as the title names it
     };
     const Case cases[] = {
-        {{"https://api.telegram.org/botSECRETTOKEN"}, "chat_id"},
-        {{"ftp://files.example.com/SECRETKEY"}, "url"},
-        {{"https://qyapi.weixin.qq.com/send?key=SECRETKEY", "wechat"}, "\"wechat\""},
-        {{"https://example.com/SECRETKEY", {}, {}, {}, "x"}, "every_rounds"},
+        {{"https://api.telegram.org/botSECRETTOKEN"}, "chat_id", "chat_id="},
+        {{"https://api.telegram.org/SECRETTOKEN", {}, "42"}, "telegram", "url="},
+        {{"ftp://files.example.com/SECRETKEY"}, "url", "url="},
+        {{std::nullopt, "ntfy"}, "url", "url="},
+        {{"https://qyapi.weixin.qq.com/send?key=SECRETKEY", "wechat"}, "\"wechat\"", "kind="},
+        {{"https://example.com/SECRETKEY", {}, {}, {}, "x"}, "every_rounds", "every_rounds="},
     };
     for (const Case& c : cases) {
         std::vector<std::string> notes;
-        ResolveNotifySettings(c.file, notes);
+        const NotifySettings settings = ResolveNotifySettings(c.file, notes);
+        EXPECT_EQ(settings.wrongSettings, std::vector<std::string>{c.setting}) << c.named;
         ASSERT_EQ(notes.size(), 1u) << c.named;
         EXPECT_NE(notes[0].find(c.named), std::string::npos) << notes[0];
         EXPECT_NE(notes[0].find("TarnholdMoney.ini"), std::string::npos) << notes[0];
