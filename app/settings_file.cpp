@@ -70,18 +70,19 @@ std::wstring Utf16Copy(const std::vector<char>& bytes, size_t skip) {
     return path;
 }
 
-std::optional<std::string> Value(const std::wstring& file, const wchar_t* key) {
+std::optional<std::string> Value(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
     // A default that no file holds tells an absent key from an empty one.
     constexpr wchar_t kAbsent[] = L"\x1F";
     wchar_t value[1024];
-    GetPrivateProfileStringW(L"run", key, kAbsent, value, static_cast<DWORD>(std::size(value)), file.c_str());
+    GetPrivateProfileStringW(section, key, kAbsent, value, static_cast<DWORD>(std::size(value)), file.c_str());
     if (std::wstring(value) == kAbsent) return std::nullopt;
     return Narrow(value);
 }
 
 }  // namespace
 
-SettingsFileValues ReadSettingsFile(const std::wstring& path, std::vector<std::string>& notes) {
+SettingsFileValues ReadSettingsFile(const std::wstring& path, std::vector<std::string>& notes,
+                                    NotifyFileValues* notify) {
     std::string why;
     std::optional<std::vector<char>> bytes = ReadBytes(path, why);
     if (!bytes) {
@@ -97,8 +98,12 @@ SettingsFileValues ReadSettingsFile(const std::wstring& path, std::vector<std::s
             return {};
         }
     }
-    SettingsFileValues values{Value(readable, L"window"), Value(readable, L"stall_minutes"),
-                              Value(readable, L"keep_display_on")};
+    SettingsFileValues values{Value(readable, L"run", L"window"), Value(readable, L"run", L"stall_minutes"),
+                              Value(readable, L"run", L"keep_display_on")};
+    if (notify)
+        *notify = {Value(readable, L"notify", L"url"), Value(readable, L"notify", L"kind"),
+                   Value(readable, L"notify", L"chat_id"), Value(readable, L"notify", L"secret"),
+                   Value(readable, L"notify", L"every_rounds")};
     if (!copy.empty()) DeleteFileW(copy.c_str());
     return values;
 }

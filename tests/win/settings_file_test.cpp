@@ -80,6 +80,34 @@ TEST(SettingsFile, ReadsKeepDisplayOnAsWritten) {
     EXPECT_FALSE(values.window || values.stallMinutes);
 }
 
+// Where notices go: every key of [notify] as written, a key, token and secret included (the
+// file is the one place they are kept), and none of them taken from [run].
+TEST(SettingsFile, ReadsTheNotifySection) {
+    ScratchFolder folder(L"tarnhold-settings");
+    const std::wstring path = folder / L"TarnholdMoney.ini";
+    const std::string text =
+        "[run]\r\nwindow=夜神模拟器1\r\nurl=http://wrong.example/\r\n"
+        "[notify]\r\nurl=https://oapi.dingtalk.com/robot/send?access_token=T0K&x=1\r\nkind=dingtalk\r\n"
+        "chat_id=-100123\r\nsecret=SEC0123\r\nevery_rounds=5\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, text.data(), text.size()));
+    std::vector<std::string> notes;
+    NotifyFileValues notify;
+    const SettingsFileValues values = ReadSettingsFile(path, notes, &notify);
+    EXPECT_EQ(values.window, "夜神模拟器1");
+    EXPECT_EQ(notify.url, "https://oapi.dingtalk.com/robot/send?access_token=T0K&x=1");
+    EXPECT_EQ(notify.kind, "dingtalk");
+    EXPECT_EQ(notify.chatId, "-100123");
+    EXPECT_EQ(notify.secret, "SEC0123");
+    EXPECT_EQ(notify.everyRounds, "5");
+
+    const std::string runOnly = "[run]\r\nwindow=Nox\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, runOnly.data(), runOnly.size()));
+    notify = {};
+    ReadSettingsFile(path, notes, &notify);
+    EXPECT_FALSE(notify.url || notify.kind || notify.chatId || notify.secret || notify.everyRounds);
+    EXPECT_TRUE(notes.empty());
+}
+
 // Held by another program without sharing, a folder by the file's name, a file too
 // large: the defaults, and one note that names the file and says why.
 TEST(SettingsFile, AFileThatCannotBeReadIsNamedWithItsReason) {
