@@ -6,6 +6,7 @@
 #include "image_window.h"
 #include "plugin_wrapper.h"
 #include "run_log.h"
+#include "run_notices.h"
 #include "run_stats.h"
 #include "stall_alarm.h"
 #include "stream_bitmap.h"
@@ -27,6 +28,7 @@ void CreateGlobals() {
 
 void DestroyGlobals() {
     FinishStallAlarm();
+    FinishNotices();
     CloseRunLog();
     delete Plugin;
     Plugin = nullptr;

@@ -8,6 +8,7 @@
 #include "round_runner.h"
 #include "run_control.h"
 #include "run_log.h"
+#include "run_notices.h"
 #include "run_stats.h"
 #include "statistics.h"
 #include "window_dressing.h"
@@ -100,7 +101,9 @@ void OnSessionEnding() {
     LogEvent(std::string("Windows is ending the session") + (running ? " during a run" : "") + ": " +
              std::to_string(RunStats->Rounds) + " rounds, " + std::to_string(RunStats->Coins) + " coins, " +
              FormatMinutes(RunStats->Minutes) + " minutes");
-    // Everything queued reaches the disk before Windows ends the process.
+    // Everything queued reaches the disk, and notices going out their server, before Windows
+    // ends the process.
+    FinishNotices();
     CloseRunLog();
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 RunSettings Settings;
+NotifySettings Notify;
 
 std::vector<std::string> CommandLineArguments() {
     int count = 0;
@@ -24,9 +25,13 @@ std::vector<std::string> CommandLineArguments() {
 
 const RunSettings& ProgramSettings() { return Settings; }
 
+const NotifySettings& ProgramNotifySettings() { return Notify; }
+
 std::vector<std::string> LoadProgramSettings() {
     std::vector<std::string> notes;
-    const SettingsFileValues file = ReadSettingsFile(Widen(ProgramDirectory()) + L"\\TarnholdMoney.ini", notes);
+    NotifyFileValues notify;
+    const SettingsFileValues file = ReadSettingsFile(Widen(ProgramDirectory()) + L"\\TarnholdMoney.ini", notes, &notify);
     Settings = ResolveRunSettings(file, CommandLineArguments(), notes);
+    Notify = ResolveNotifySettings(notify, notes);
     return notes;
 }

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "notify_settings.h"
 #include "run_settings.h"
 
 const RunSettings& ProgramSettings();
+// Where stall and fault notices go ([notify]); no channel when none is set or it cannot work.
+const NotifySettings& ProgramNotifySettings();
 // Reads them once at start-up; returns what was ignored or could not be read, for the log.
 std::vector<std::string> LoadProgramSettings();

@@ -10,6 +10,7 @@
 #include "run_control.h"
 #include "run_clock.h"
 #include "run_log.h"
+#include "run_notices.h"
 #include "run_stats.h"
 #include "stall_alarm.h"
 #include "statistics.h"
@@ -54,6 +55,7 @@ public:
     void CountRound() override {
         ::CountRound();
         LogRoundFinished(RunStats->Rounds, RunStats->Coins, AwakeClockMs() - started_);
+        NoticeRoundFinished();
     }
     bool EmulatorWindowExists() override { return IsWindow(EmulatorWindow) != FALSE; }
     bool TemplateReadable(int which) override { return TemplateFileReadable(which); }

@@ -16,6 +16,7 @@
 #include "program_settings.h"
 #include "run_clock.h"
 #include "run_log.h"
+#include "run_notices.h"
 #include "stall_alarm.h"
 #include "program.h"
 #include "template_files.h"
@@ -30,7 +31,9 @@ namespace {
 // leaves the window to another.
 EmulatorClaim Claim;
 
-void ShowMissingTemplate(int which) { ShowMessage("缺少图片文件：" + TemplateRelativePath(which), MB_ICONERROR); }
+std::string MissingTemplateText(int which) { return "缺少图片文件：" + TemplateRelativePath(which); }
+
+void ShowMissingTemplate(int which) { ShowMessage(MissingTemplateText(which), MB_ICONERROR); }
 
 void ShellOpen(const std::string& address) {
     ShellExecuteW(nullptr, L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -79,11 +82,14 @@ void StopRun() {
 
 void EndRunForFault(RunFault fault, int which) {
     StopRun();
+    // The notice goes before the box, which waits for the user who is not there.
     if (fault == RunFault::EmulatorWindowGone) {
         LogEvent("run ended: the emulator window is gone");
+        NoticeRunFault(kNoEmulatorWindow);
         ShowMessage(kNoEmulatorWindow, MB_ICONINFORMATION);
     } else {
         LogEvent("run ended: picture missing " + TemplateRelativePath(which));
+        NoticeRunFault(MissingTemplateText(which));
         ShowMissingTemplate(which);
     }
 }

@@ -72,6 +72,10 @@ void LogEvent(const std::string& text) {
     if (Log->Failed()) ShowFailureOnce();
 }
 
+void LogEventFromAnyThread(const std::string& text) {
+    if (Log && Log->IsOpen()) Log->Append(LocalTime() + " " + text);
+}
+
 void LogGo(HWND emulator, const std::string& title, const std::string& screen) {
     char handle[32];
     snprintf(handle, sizeof handle, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(emulator)));

@@ -17,6 +17,9 @@ void CloseRunLog();
 
 // One line: "<yyyy-mm-dd hh:mm:ss> <text>".
 void LogEvent(const std::string& text);
+// The same from a thread other than the window's, between OpenRunLog and CloseRunLog; a
+// line that cannot be written shows in the title at the window thread's next line.
+void LogEventFromAnyThread(const std::string& text);
 
 // "GO! window 0x… "<title>", <screen>": the window bound and its screen as the run sees it.
 void LogGo(HWND emulator, const std::string& title, const std::string& screen);

@@ -16,6 +16,7 @@
 #include "program_settings.h"
 #include "run_clock.h"
 #include "run_log.h"
+#include "run_notices.h"
 #include "stall_watch.h"
 #include "stuck_screen_check.h"
 #include "text.h"
@@ -72,9 +73,10 @@ void Begin(uint64_t waitedMs) {
              " s; emulator " + DescribeEmulatorScreen());
     // How near the picture came, away from the window's thread; logged when known.
     LogCheckAnswer(Check.Finish());  // an earlier stall's, should it still be going on
-    if (std::optional<std::string> screen = SaveStuckScreen())
-        Check.Start(*screen, TemplatePath(ProgramDirectory(), Watch.Template()));
+    const std::optional<std::string> screen = SaveStuckScreen();
+    if (screen) Check.Start(*screen, TemplatePath(ProgramDirectory(), Watch.Template()));
     ShowWaitInTitle(waitedMs);
+    NoticeStallBegan(Watch.Template(), waitedMs, screen);
 }
 
 void End(const std::string& how) {
@@ -103,9 +105,11 @@ void StallAlarmProbed(int which, bool found) {
     const uint64_t now = AwakeClockMs();
     const int waitedFor = Watch.Template();
     if (found) {
-        if (Watch.Found(now) == StallWatch::Change::Ended)
+        if (Watch.Found(now) == StallWatch::Change::Ended) {
             End("stall over: " + TemplateName(waitedFor) + " showed after " +
                 std::to_string(Watch.LastStallMs() / 1000) + " s");
+            NoticeStallOver(waitedFor, Watch.LastStallMs());
+        }
         return;
     }
     const StallWatch::Change change = Watch.Missed(which, now);

@@ -8,6 +8,7 @@
 
 enum class TitleNotice {
     LogLost,                // the log cannot be written (shown as a mark after the name)
+    NotifySettingWrong,     // a [notify] setting cannot be used: no notices are sent
     EmulatorTooSmall,       // the emulator's screen is smaller than the round's
     EmulatorMinimised,      // the emulator's window is minimised
     EmulatorNotResponding,  // the emulator's window does not answer its messages

@@ -60,8 +60,8 @@ RunSettings ResolveRunSettings(const SettingsFileValues& file, const std::vector
     if (file.keepDisplayOn) TakeKeepDisplayOn(*file.keepDisplayOn, "TarnholdMoney.ini", settings, notes);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name == "--keep-display-on") {  // a switch: it takes no value
-            settings.keepDisplayOn = true;
+        if (name == "--keep-display-on" || name == "--notify-test") {  // switches: they take no value
+            (name == "--notify-test" ? settings.notifyTest : settings.keepDisplayOn) = true;
             continue;
         }
         const bool known = name == "--window" || name == "--stall-minutes";

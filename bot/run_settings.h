@@ -4,6 +4,7 @@
 // alarm, and whether the display is kept on during a run. They come from
 // TarnholdMoney.ini ("[run] window=", "stall_minutes=", "keep_display_on=") and from the
 // command line ("--window TITLE", "--stall-minutes N", "--keep-display-on"), which wins.
+// "--notify-test" asks for a test notice instead of a run.
 // Plain text handling, no windows: the caller reads the file and the command line.
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct RunSettings {
     std::string windowTitle = kDefaultEmulatorTitle;
     double stallMinutes = kDefaultStallMinutes;
     bool keepDisplayOn = false;
+    bool notifyTest = false;  // send a test notice, say how it went, and end
 };
 
 // The settings file's values as read: absent when the file or the key is not there.

@@ -8,15 +8,15 @@ struct NoticeWords {
     NoticeKind kind;
     const char* event;  // the generic webhook's name for it
     const char* title;
-    // The first line; {template}, {minutes}, {rounds} and {cause} are filled in.
+    // The first line; {template}, {waited} and {cause} are filled in.
     const char* head;
     bool counters;  // the line of rounds, coins and minutes follows
 };
 
 // Every notice's words.
 constexpr NoticeWords kWords[] = {
-    {NoticeKind::StallBegan, "stall_began", "卡住了", "等待 {template} 已 {minutes} 分钟", true},
-    {NoticeKind::StallOver, "stall_over", "恢复了", "{template} 已出现，卡住 {minutes} 分钟", true},
+    {NoticeKind::StallBegan, "stall_began", "卡住了", "等待 {template} 已 {waited}", true},
+    {NoticeKind::StallOver, "stall_over", "恢复了", "{template} 已出现，卡住 {waited}", true},
     {NoticeKind::Fault, "fault", "运行已结束", "运行因故障结束：{cause}", true},
     {NoticeKind::Progress, "progress", "进度", "运行正常", true},
     {NoticeKind::Test, "test", "测试消息", "测试消息，通知设置可用", false},
@@ -29,10 +29,15 @@ const NoticeWords& WordsFor(NoticeKind kind) {
     return kWords[0];
 }
 
+// Whole minutes, or seconds for a wait shorter than one (a stall limit may be seconds).
+std::string Duration(uint64_t seconds) {
+    return seconds < 60 ? std::to_string(seconds) + " 秒" : std::to_string(seconds / 60) + " 分钟";
+}
+
 std::string Filled(const std::string& pattern, const Notice& notice) {
     const std::pair<const char*, std::string> values[] = {
         {"{template}", notice.templateName},
-        {"{minutes}", std::to_string(notice.waitedSeconds / 60)},
+        {"{waited}", Duration(notice.waitedSeconds)},
         {"{rounds}", std::to_string(notice.rounds)},
         {"{coins}", std::to_string(notice.coins)},
         {"{run}", std::to_string(notice.minutes)},

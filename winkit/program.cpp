@@ -13,6 +13,9 @@ bool exitCallbackRan = false;
 }  // namespace
 
 void InitToolkit() {
+    static bool started = false;  // the entry may start it before the program's own start-up
+    if (started) return;
+    started = true;
     OleInitialize(nullptr);
     wchar_t path[MAX_PATH * 4];
     DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));

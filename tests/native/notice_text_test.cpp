@@ -65,8 +65,8 @@ TEST(NoticeText, WithoutWindowOrTimeTheirPartsAreLeftOut) {
     Notice notice = Filled(NoticeKind::StallBegan);
     notice.windowTitle.clear();
     notice.localTime.clear();
-    notice.waitedSeconds = 59;
-    EXPECT_EQ(NoticeText(notice), "TarnholdMoney：等待 105602 已 0 分钟\n已完成 12 局，金币 444，用时 95 分钟");
+    notice.waitedSeconds = 59;  // under a minute: in seconds
+    EXPECT_EQ(NoticeText(notice), "TarnholdMoney：等待 105602 已 59 秒\n已完成 12 局，金币 444，用时 95 分钟");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ TEST(RunSettings, FileThenCommandLineThenDefaults) {
         double stallMinutes;
         size_t notes;
         bool keepDisplayOn = false;
+        bool notifyTest = false;
     };
     const Case cases[] = {
         {"no file, no arguments", {}, {}, kDefault, 10, 0},
@@ -49,6 +50,8 @@ TEST(RunSettings, FileThenCommandLineThenDefaults) {
          0, true},
         {"switch after a bad file value", {std::nullopt, std::nullopt, "on"}, {"--keep-display-on"}, kDefault, 10, 1,
          true},
+        {"the notice test, no value taken", {}, {"--notify-test", "--window", "夜神模拟器1"}, "夜神模拟器1", 10, 0, false,
+         true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> notes;
@@ -56,6 +59,7 @@ TEST(RunSettings, FileThenCommandLineThenDefaults) {
         EXPECT_EQ(settings.windowTitle, c.window) << c.what;
         EXPECT_DOUBLE_EQ(settings.stallMinutes, c.stallMinutes) << c.what;
         EXPECT_EQ(settings.keepDisplayOn, c.keepDisplayOn) << c.what;
+        EXPECT_EQ(settings.notifyTest, c.notifyTest) << c.what;
         EXPECT_EQ(notes.size(), c.notes) << c.what << (notes.empty() ? "" : ": " + notes.front());
     }
 }
