@@ -70,11 +70,7 @@ void Send(Notice notice) {
 std::string StuckScreenJpeg(const std::string& path) {
     std::optional<engine::Image> screen = ReadBmpFile(path);
     if (!screen) return {};
-    Dib picture(screen->width, screen->height);
-    if (!picture.IsValid()) return {};
-    for (int y = 0; y < screen->height; ++y)
-        std::copy_n(screen->row(y), screen->width, picture.Row(y));
-    return EncodeJpeg(picture, kStuckScreenJpegQuality);
+    return EncodeJpeg(screen->pixels.data(), screen->width, screen->height, kStuckScreenJpegQuality);
 }
 
 // A small picture for the test notice: the program's blue band over a lighter field, so

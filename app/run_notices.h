@@ -27,6 +27,3 @@ void NoticeRoundFinished();
 // --notify-test: a test notice (with a small picture where the channel takes one) through
 // the configured channel, and one message box saying how it went. 0 when delivered.
 int RunNotifyTest();
-
-// The JPEG quality of a stuck screen: a 1600×900 game screen comes to a few hundred KB.
-inline constexpr int kStuckScreenJpegQuality = 80;
