@@ -8,6 +8,7 @@
 
 #include "multipart_body.h"
 #include "request_reader.h"
+#include "sample_notice.h"
 
 namespace {
 
@@ -48,19 +49,7 @@ struct Expected {
     std::map<std::string, Fields> jsonParts = {};
 };
 
-Notice StallNotice(bool withPicture) {
-    Notice notice;
-    notice.kind = NoticeKind::StallBegan;
-    notice.windowTitle = "夜神模拟器";
-    notice.templateName = "105602";
-    notice.waitedSeconds = 659;
-    notice.rounds = 12;
-    notice.coins = 444;
-    notice.minutes = 95;
-    notice.localTime = "2026-12-16 03:15";
-    if (withPicture) notice.jpeg = kPicture;
-    return notice;
-}
+Notice StallNotice(bool withPicture) { return SampleStallNotice(withPicture ? kPicture : std::string()); }
 
 const Fields kWebhookFields = {
     {"event", "stall_began"}, {"title", kTitle},       {"text", kText},  {"window", "夜神模拟器"},
