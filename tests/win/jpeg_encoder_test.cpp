@@ -4,7 +4,7 @@
 
 #include <gdiplus.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ constexpr int kTolerance = 12;
 // Not multiples of JPEG's 8- and 16-pixel blocks, so that the edges are partial ones.
 constexpr int kWidth = 333;
 constexpr int kHeight = 217;
-constexpr int kBlock = 55;  // six blocks across, three down; a gradient band beneath
+// Six blocks across (the last three pixels wider), three down; a gradient band beneath.
+constexpr int kBlock = 55;
 constexpr int kBandTop = 3 * kBlock;
 
 constexpr uint32_t kBlockColours[3][6] = {
@@ -51,7 +52,7 @@ uint32_t GradientAt(int x) {
 void PaintKnownPicture(const Dib& dib) {
     for (int y = 0; y < dib.Height(); ++y)
         for (int x = 0; x < dib.Width(); ++x)
-            dib.Row(y)[x] = y < kBandTop ? kBlockColours[y / kBlock][x / kBlock] : GradientAt(x);
+            dib.Row(y)[x] = y < kBandTop ? kBlockColours[y / kBlock][std::min(x / kBlock, 5)] : GradientAt(x);
 }
 
 struct Probe {
@@ -70,9 +71,9 @@ std::vector<Probe> Probes() {
 }
 
 bool IsJpeg(const std::string& bytes) {
-    return bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[bytes.size() - 2]) == 0xFF &&
-           static_cast<unsigned char>(bytes[bytes.size() - 1]) == 0xD9;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const size_t n = bytes.size();
+    return n > 4 && byte(0) == 0xFF && byte(1) == 0xD8 && byte(n - 2) == 0xFF && byte(n - 1) == 0xD9;
 }
 
 // The bytes decoded back by GDI+, once they are a JPEG of the picture's size; null (and the
@@ -203,7 +204,8 @@ TEST_F(JpegEncoder, LeavesNoMemoryBehind) {
     const long long grown = static_cast<long long>(BusyHeapBytes()) - static_cast<long long>(before);
     // A stream left behind costs the picture's size (12 KB here) each time, a GDI+ bitmap
     // under Wine 168 bytes; what is freed comes back whole (0 bytes grown).
-    EXPECT_LT(grown, kPictures * 64) << "bytes left on the heap by " << kPictures << " pictures of " << size << " bytes";
+    EXPECT_LT(grown, kPictures * 64) << "bytes left on the heap by " << kPictures << " pictures of " << size
+                                     << " bytes";
 }
 
 }  // namespace
