@@ -46,7 +46,8 @@ std::string NetworkErrorText(DWORD error, DWORD secureFlags) {
         case ERROR_WINHTTP_SECURE_INVALID_CERT: return "证书不受信任";
         case ERROR_WINHTTP_SECURE_CERT_REVOKED: return "证书已被吊销";
         case ERROR_WINHTTP_SECURE_CERT_REV_FAILED: return "无法检查证书是否已被吊销";
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "TLS 连接失败";
+        // Wine's WinHTTP reports a refused certificate this way too, without the flags.
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "TLS 连接失败（证书不受信任，或加密方式不被接受）";
         case ERROR_WINHTTP_SECURE_FAILURE:
             if (secureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) return "证书已过期或尚未生效";
             if (secureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) return "证书与服务器名称不符";
