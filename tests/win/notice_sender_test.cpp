@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -519,6 +520,38 @@ TEST_F(NoticeSenderTest, ExitWaitsOnlyItsTimeForANoticeThatHangs) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_NE(all[0].find("notice fault to webhook "), std::string::npos);
     EXPECT_NE(all[0].find(": not sent, still being sent at exit"), std::string::npos);
+    ExpectNoSecrets(all, kHookSecrets);
+}
+
+// ---- HTTPS ----
+
+// Runs between the two HTTPS servers of support/tls_servers.py (ctest's notice_sender_https),
+// which has put its test root in the prefix's Root store: the certificate it issued is
+// trusted, the self-signed one is not.
+TEST_F(NoticeSenderTest, HttpsDeliversToATrustedServerAndRefusesAnUntrustedOne) {
+    const char* trustedPort = std::getenv("NOTIFY_TLS_TRUSTED_PORT");
+    const char* untrustedPort = std::getenv("NOTIFY_TLS_UNTRUSTED_PORT");
+    if (!trustedPort || !untrustedPort) GTEST_SKIP() << "needs the HTTPS servers of support/tls_servers.py";
+
+    const SendResult delivered =
+        SendNoticeNow(MakeChannel(std::string("https://localhost:") + trustedPort + kHookPath, "webhook"),
+                      SmallNotice(NoticeKind::Test), ShortTiming());
+    EXPECT_TRUE(delivered.delivered) << delivered.reason;
+
+    ReportLines lines;
+    SendTiming once = ShortTiming();
+    once.tries = 1;
+    {
+        NoticeSender sender(MakeChannel(std::string("https://localhost:") + untrustedPort + kHookPath, "webhook"),
+                            lines.Callback(), once);
+        sender.Post(SmallNotice(NoticeKind::Test));
+        ASSERT_TRUE(lines.WaitFor("failed after 1 tries"));
+    }
+    const auto all = lines.All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].rfind(std::string("notice test to webhook https://localhost:") + untrustedPort + "/…: failed", 0), 0u)
+        << all[0];
+    EXPECT_NE(all[0].find("证书"), std::string::npos) << all[0];  // the certificate named as the cause
     ExpectNoSecrets(all, kHookSecrets);
 }
 
