@@ -473,6 +473,7 @@ TEST_F(NoticeSenderTest, ServiceRefusalCarriesTheServicesErrorText) {
     const SendResult result = SendNoticeNow(channel, SmallNotice(NoticeKind::Test), ShortTiming());
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.reason, "HTTP 403：errcode 93000: invalid webhook url");
+    ExpectNoSecrets({result.reason}, {"693a91f6-7a0b-4bc4-97a0-0ec2f1a5aaa1"});
     EXPECT_EQ(server.Requests().size(), 1u);  // one try, on the calling thread
 }
 
