@@ -39,7 +39,8 @@ std::string NetworkErrorText(DWORD error, DWORD secureFlags) {
         case ERROR_WINHTTP_CONNECTION_ERROR:
         case WSAECONNRESET:
         case WSAECONNABORTED: return "连接被服务器中断";
-        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "服务器的应答不是 HTTP";
+        // Also what Wine's WinHTTP says of a connection closed before any answer.
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "服务器关闭了连接或应答不是 HTTP";
         case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID: return "证书已过期或尚未生效";
         case ERROR_WINHTTP_SECURE_CERT_CN_INVALID: return "证书与服务器名称不符";
         case ERROR_WINHTTP_SECURE_INVALID_CA:

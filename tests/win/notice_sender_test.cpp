@@ -477,6 +477,16 @@ TEST_F(NoticeSenderTest, ServiceRefusalCarriesTheServicesErrorText) {
     EXPECT_EQ(server.Requests().size(), 1u);  // one try, on the calling thread
 }
 
+TEST_F(NoticeSenderTest, ConnectionClosedWithoutAnAnswerIsSaidSo) {
+    RecordingServer server({ScriptedReply::Close()});
+    const SendResult result =
+        SendNoticeNow(MakeChannel(server.Address() + kHookPath, "webhook"), SmallNotice(NoticeKind::Test), ShortTiming());
+    EXPECT_FALSE(result.delivered);
+    // Wine reports it as an invalid answer, Windows may as a broken connection.
+    EXPECT_TRUE(result.reason == "服务器关闭了连接或应答不是 HTTP" || result.reason == "连接被服务器中断") << result.reason;
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(NoticeSenderTest, FullQueueDropsTheOldestAndSaysSo) {
     RecordingServer server({}, ScriptedReply::Hang());
     ReportLines lines;
