@@ -39,14 +39,16 @@ std::string NetworkErrorText(DWORD error, DWORD secureFlags) {
         case ERROR_WINHTTP_CONNECTION_ERROR:
         case WSAECONNRESET:
         case WSAECONNABORTED: return "连接被服务器中断";
-        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "服务器的应答不是 HTTP";
+        // Also what Wine's WinHTTP says of a connection closed before any answer.
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "服务器关闭了连接或应答不是 HTTP";
         case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID: return "证书已过期或尚未生效";
         case ERROR_WINHTTP_SECURE_CERT_CN_INVALID: return "证书与服务器名称不符";
         case ERROR_WINHTTP_SECURE_INVALID_CA:
         case ERROR_WINHTTP_SECURE_INVALID_CERT: return "证书不受信任";
         case ERROR_WINHTTP_SECURE_CERT_REVOKED: return "证书已被吊销";
         case ERROR_WINHTTP_SECURE_CERT_REV_FAILED: return "无法检查证书是否已被吊销";
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "TLS 连接失败";
+        // Wine's WinHTTP reports a refused certificate this way too, without the flags.
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "TLS 连接失败（证书不受信任，或加密方式不被接受）";
         case ERROR_WINHTTP_SECURE_FAILURE:
             if (secureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) return "证书已过期或尚未生效";
             if (secureFlags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) return "证书与服务器名称不符";
@@ -103,14 +105,14 @@ SendResult Exchange(const Channel& channel, const HttpRequest& request, const Se
                                              nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                              channel.parts.https ? WINHTTP_FLAG_SECURE : 0));
     if (!handle) return failure();
-    // A service answers where it is; a redirect is reported as its status rather than
-    // followed with the notice's body to another address.
     // The wait for the answer's headers is its own option (90 s by default on Windows;
     // Wine waits longer than 30 s): WinHttpSetTimeouts does not set it.
     const int ms = static_cast<int>(timing.timeoutMs);
     WinHttpSetTimeouts(handle, ms, ms, ms, ms);
     DWORD responseTimeout = timing.timeoutMs;
     WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
+    // A service answers where it is; a redirect is reported as its status rather than
+    // followed with the notice's body to another address.
     DWORD features = WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
     DWORD secureFlags = 0;
@@ -118,7 +120,7 @@ SendResult Exchange(const Channel& channel, const HttpRequest& request, const Se
     WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
     WinHttpSetStatusCallback(handle, SecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
 
-    HINTERNET request_ = handle;
+    HINTERNET live = handle;
     if (inFlight) {
         std::lock_guard<std::mutex> lock(inFlight->mutex);
         if (inFlight->closedAtExit) return {false, NetworkErrorText(ERROR_WINHTTP_OPERATION_CANCELLED, 0)};
@@ -138,20 +140,20 @@ SendResult Exchange(const Channel& channel, const HttpRequest& request, const Se
 
     const std::wstring headers = HeaderLines(request);
     const DWORD size = static_cast<DWORD>(request.body.size());
-    if (!WinHttpSendRequest(request_, headers.c_str(), static_cast<DWORD>(-1), const_cast<char*>(request.body.data()), size,
+    if (!WinHttpSendRequest(live, headers.c_str(), static_cast<DWORD>(-1), const_cast<char*>(request.body.data()), size,
                             size, 0))
         return failure(secureFlags);
-    if (!WinHttpReceiveResponse(request_, nullptr)) return failure(secureFlags);
+    if (!WinHttpReceiveResponse(live, nullptr)) return failure(secureFlags);
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
-    if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+    if (!WinHttpQueryHeaders(live, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                              &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
         return failure();
     std::string body;
     for (;;) {
         char chunk[4096];
         DWORD read = 0;
-        if (!WinHttpReadData(request_, chunk, sizeof(chunk), &read)) return failure();
+        if (!WinHttpReadData(live, chunk, sizeof(chunk), &read)) return failure();
         if (read == 0) break;
         body.append(chunk, read);
         if (body.size() >= kAnswerLimit) break;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -472,7 +473,18 @@ TEST_F(NoticeSenderTest, ServiceRefusalCarriesTheServicesErrorText) {
     const SendResult result = SendNoticeNow(channel, SmallNotice(NoticeKind::Test), ShortTiming());
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.reason, "HTTP 403：errcode 93000: invalid webhook url");
+    ExpectNoSecrets({result.reason}, {"693a91f6-7a0b-4bc4-97a0-0ec2f1a5aaa1"});
     EXPECT_EQ(server.Requests().size(), 1u);  // one try, on the calling thread
+}
+
+TEST_F(NoticeSenderTest, ConnectionClosedWithoutAnAnswerIsSaidSo) {
+    RecordingServer server({ScriptedReply::Close()});
+    const SendResult result =
+        SendNoticeNow(MakeChannel(server.Address() + kHookPath, "webhook"), SmallNotice(NoticeKind::Test), ShortTiming());
+    EXPECT_FALSE(result.delivered);
+    // Wine reports it as an invalid answer, Windows may as a broken connection.
+    EXPECT_TRUE(result.reason == "服务器关闭了连接或应答不是 HTTP" || result.reason == "连接被服务器中断") << result.reason;
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(NoticeSenderTest, FullQueueDropsTheOldestAndSaysSo) {
@@ -519,6 +531,38 @@ TEST_F(NoticeSenderTest, ExitWaitsOnlyItsTimeForANoticeThatHangs) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_NE(all[0].find("notice fault to webhook "), std::string::npos);
     EXPECT_NE(all[0].find(": not sent, still being sent at exit"), std::string::npos);
+    ExpectNoSecrets(all, kHookSecrets);
+}
+
+// ---- HTTPS ----
+
+// Runs between the two HTTPS servers of support/tls_servers.py (ctest's notice_sender_https),
+// which has put its test root in the prefix's Root store: the certificate it issued is
+// trusted, the self-signed one is not.
+TEST_F(NoticeSenderTest, HttpsDeliversToATrustedServerAndRefusesAnUntrustedOne) {
+    const char* trustedPort = std::getenv("NOTIFY_TLS_TRUSTED_PORT");
+    const char* untrustedPort = std::getenv("NOTIFY_TLS_UNTRUSTED_PORT");
+    if (!trustedPort || !untrustedPort) GTEST_SKIP() << "needs the HTTPS servers of support/tls_servers.py";
+
+    const SendResult delivered =
+        SendNoticeNow(MakeChannel(std::string("https://localhost:") + trustedPort + kHookPath, "webhook"),
+                      SmallNotice(NoticeKind::Test), ShortTiming());
+    EXPECT_TRUE(delivered.delivered) << delivered.reason;
+
+    ReportLines lines;
+    SendTiming once = ShortTiming();
+    once.tries = 1;
+    {
+        NoticeSender sender(MakeChannel(std::string("https://localhost:") + untrustedPort + kHookPath, "webhook"),
+                            lines.Callback(), once);
+        sender.Post(SmallNotice(NoticeKind::Test));
+        ASSERT_TRUE(lines.WaitFor("failed after 1 tries"));
+    }
+    const auto all = lines.All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].rfind(std::string("notice test to webhook https://localhost:") + untrustedPort + "/…: failed", 0), 0u)
+        << all[0];
+    EXPECT_NE(all[0].find("证书"), std::string::npos) << all[0];  // the certificate named as the cause
     ExpectNoSecrets(all, kHookSecrets);
 }
 
