@@ -212,8 +212,10 @@ std::string ServiceWords(ChannelKind kind, const std::string& body) {
 // took the notice.
 std::optional<std::string> RefusedInBody(ChannelKind kind, const std::string& body) {
     const auto members = TopLevelReader(body).Members();
-    std::string expected;
-    std::string field;
+    // Plain pointers: i686 GCC 12 at -O3 takes string assignments here for overlapping
+    // copies (-Werror=restrict).
+    const char* expected = nullptr;
+    const char* field = nullptr;
     switch (kind) {
         case ChannelKind::WeCom:
         case ChannelKind::DingTalk: field = "errcode", expected = "0"; break;

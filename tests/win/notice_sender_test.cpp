@@ -16,14 +16,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <span>
 
-#include "gdiplus_bitmap.h"
-#include "gdiplus_scoped.h"
+#include "jpeg_encoder.h"
 #include "recording_server.h"
 #include "request_reader.h"
 #include "sample_notice.h"
 #include "scoped.h"
+#include "sent_picture.h"
 #include "test_images.h"
 
 namespace {
@@ -70,70 +69,11 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A 160x90 picture, left half red and right half blue, encoded by GDI+'s JPEG encoder.
+// A 160x90 picture, left half red and right half blue, as the program encodes a stuck screen.
 std::string MakeJpeg() {
-    using namespace Gdiplus::DllExports;
-    ScopedImage bitmap(SolidImage(kPictureWidth, kPictureHeight, 0xffff0000));
-    ScopedGraphics graphics;
-    GdipGetImageGraphicsContext(bitmap, graphics.Put());
-    Gdiplus::GpSolidFill* blue = nullptr;
-    GdipCreateSolidFill(0xff0000ff, &blue);
-    ScopedBrushPlus brush(blue);
-    GdipFillRectangleI(graphics, brush, kPictureWidth / 2, 0, kPictureWidth / 2, kPictureHeight);
-    graphics.Reset();
-
-    UINT count = 0;
-    UINT size = 0;
-    GdipGetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    GdipGetImageEncoders(count, size, encoders);
-    CLSID jpeg{};
-    for (UINT i = 0; i < count; ++i)
-        if (lstrcmpW(encoders[i].MimeType, L"image/jpeg") == 0) jpeg = encoders[i].Clsid;
-    ComPtr<IStream> stream;
-    CreateStreamOnHGlobal(nullptr, TRUE, stream.Put());
-    if (GdipSaveImageToStream(bitmap, stream.Get(), &jpeg, nullptr) != Gdiplus::Ok) return {};
-    HGLOBAL memory = nullptr;
-    GetHGlobalFromStream(stream.Get(), &memory);
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    const auto* bytes = static_cast<const char*>(GlobalLock(memory));
-    std::string jpegBytes(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
-    GlobalUnlock(memory);
-    return jpegBytes;
-}
-
-struct DecodedPicture {
-    UINT width = 0;
-    UINT height = 0;
-    Gdiplus::ARGB left = 0;   // a pixel in the red half
-    Gdiplus::ARGB right = 0;  // a pixel in the blue half
-};
-
-std::optional<DecodedPicture> Decode(const std::string& bytes) {
-    using namespace Gdiplus::DllExports;
-    ScopedImage image(DecodeOwnedBitmap(std::as_bytes(std::span(bytes.data(), bytes.size()))));
-    if (!image) return std::nullopt;
-    DecodedPicture picture;
-    GdipGetImageWidth(image, &picture.width);
-    GdipGetImageHeight(image, &picture.height);
-    auto* bitmap = reinterpret_cast<Gdiplus::GpBitmap*>(image.Get());
-    GdipBitmapGetPixel(bitmap, 20, 45, &picture.left);
-    GdipBitmapGetPixel(bitmap, 140, 45, &picture.right);
-    return picture;
-}
-
-std::string Base64Decoded(const std::string& text) {
-    DWORD size = 0;
-    if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size, nullptr,
-                              nullptr))
-        return {};
-    std::string bytes(size, '\0');
-    CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
-                         reinterpret_cast<BYTE*>(bytes.data()), &size, nullptr, nullptr);
-    bytes.resize(size);
-    return bytes;
+    std::vector<uint32_t> pixels(kPictureWidth * kPictureHeight);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % kPictureWidth < kPictureWidth / 2 ? 0xFF0000u : 0x0000FFu;
+    return EncodeJpeg(pixels.data(), kPictureWidth, kPictureHeight, kStuckScreenJpegQuality);
 }
 
 std::string Base64Encoded(const std::string& bytes) {
@@ -269,14 +209,14 @@ class ChannelTableTest : public NoticeSenderTest, public testing::WithParamInter
 
 void ExpectPicture(const std::string& bytes, const std::string& jpeg) {
     EXPECT_EQ(bytes, jpeg);
-    const auto picture = Decode(bytes);
-    ASSERT_TRUE(picture.has_value());
-    EXPECT_EQ(picture->width, static_cast<UINT>(kPictureWidth));
-    EXPECT_EQ(picture->height, static_cast<UINT>(kPictureHeight));
-    EXPECT_GT((picture->left >> 16) & 0xff, 200u);  // red half
-    EXPECT_LT(picture->left & 0xff, 60u);
-    EXPECT_GT(picture->right & 0xff, 200u);  // blue half
-    EXPECT_LT((picture->right >> 16) & 0xff, 60u);
+    const engine::Image picture = DecodedPicture(bytes);
+    ASSERT_EQ(picture.width, kPictureWidth);
+    ASSERT_EQ(picture.height, kPictureHeight);
+    const engine::Pixel left = picture.at(20, 45), right = picture.at(140, 45);
+    EXPECT_GT((left >> 16) & 0xff, 200u);  // red half
+    EXPECT_LT(left & 0xff, 60u);
+    EXPECT_GT(right & 0xff, 200u);  // blue half
+    EXPECT_LT((right >> 16) & 0xff, 60u);
 }
 
 TEST_P(ChannelTableTest, DeliversTheStallNoticeInTheServicesOwnFormat) {
