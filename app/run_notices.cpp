@@ -161,9 +161,9 @@ int RunNotifyTest() {
     const SendResult result = SendNoticeNow(*settings.channel, notice);
     const std::string channel = ChannelName(*settings.channel);
     if (result.delivered) {
-        ShowMessage("测试消息已送达：" + channel, MB_ICONINFORMATION);
+        ShowMessage("测试消息已送达：\n" + channel, MB_ICONINFORMATION);
         return 0;
     }
-    ShowMessage("测试消息未能送达：" + channel + "\n" + result.reason, MB_ICONERROR);
+    ShowMessage("测试消息未能送达：\n" + channel + "\n" + result.reason, MB_ICONERROR);
     return 1;
 }

@@ -239,10 +239,10 @@ TEST(NotifyTest, SaysHowTheTestNoticeWent) {
         std::vector<std::string> boxSays;
     };
     const Case cases[] = {
-        {"delivered", "webhook", ScriptedReply::Answer(200), 0, {"测试消息已送达：webhook http://127.0.0.1:"}},
+        {"delivered", "webhook", ScriptedReply::Answer(200), 0, {"测试消息已送达：\nwebhook http://127.0.0.1:"}},
         {"refused by the service", "wecom",
          ScriptedReply::Answer(403, R"({"errcode":93000,"errmsg":"invalid webhook url"})"), 1,
-         {"测试消息未能送达：wecom http://127.0.0.1:", "403", "invalid webhook url"}},
+         {"测试消息未能送达：\nwecom http://127.0.0.1:", "\nHTTP 403：errcode 93000: invalid webhook url"}},
     };
     for (const Case& c : cases) {
         RecordingServer server({c.reply});
