@@ -1,6 +1,6 @@
-// What the kernel tests share: the versions of one kernel by instruction set, each with
-// whether this processor runs it, and the check of a counting kernel's lanes (bound and
-// window kernels) against a plain count.
+// What the kernel tests share: the kernel tables of the instruction sets this processor
+// runs, and the check of a counting kernel's lanes (bound and window kernels) against a
+// plain count.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,24 +9,15 @@
 #include <random>
 #include <vector>
 
-#include "bound_kernels.h"
+#include "engine_kernels.h"
 
 namespace engine_tests {
 
-template <typename Fn>
-struct KernelVersion {
-    const char* name;
-    Fn fn;
-    int lanes;
-    bool runs;
-};
-
-template <typename Fn>
-std::vector<KernelVersion<Fn>> KernelVersions(Fn avx2, int avx2Lanes, Fn sse2, int sse2Lanes, Fn plain) {
-    __builtin_cpu_init();
-    return {{"avx2", avx2, avx2Lanes, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", sse2, sse2Lanes, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", plain, 1, true}};
+// The table of each level the processor runs, plain first.
+inline std::vector<const engine::EngineKernels*> KernelTables() {
+    std::vector<const engine::EngineKernels*> tables;
+    for (engine::SimdLevel level : engine::RunnableLevels()) tables.push_back(&engine::KernelsFor(level));
+    return tables;
 }
 
 // Lanes for a counting kernel that works on four vectors of `vectorLanes` side by side, any
