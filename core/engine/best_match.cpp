@@ -53,7 +53,7 @@ BestSearch Prepare(const Image& frame, const PicTemplate& pic, const SearchOptio
     search.corners = {area.left, area.top, area.right - pic.image.width + 1, area.bottom - pic.image.height + 1};
     search.dir = options.dir;
     search.counted = pic.opaque;
-    search.kernels = &ActiveKernels();
+    search.kernels = &KernelsForSearch();
     ResetFramePlanes(frame, area, *search.kernels, planes);
     planes.Make(0, area.height());
     search.planes = &planes;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 
 #include "pic_search_testing.h"
 
@@ -19,6 +20,8 @@ SimdLevel StartLevel() {
     return level;
 }
 
+std::atomic<long long> g_searches[std::size(kTables)];  // by level
+
 std::atomic<const EngineKernels*>& Active() {
     static std::atomic<const EngineKernels*> active{&KernelsFor(StartLevel())};
     return active;
@@ -34,6 +37,14 @@ const EngineKernels& KernelsFor(SimdLevel level) {
 }
 
 const EngineKernels& ActiveKernels() { return *Active().load(std::memory_order_relaxed); }
+
+const EngineKernels& KernelsForSearch() {
+    const EngineKernels& kernels = ActiveKernels();
+    g_searches[static_cast<int>(kernels.level)].fetch_add(1, std::memory_order_relaxed);
+    return kernels;
+}
+
+long long SearchesForTests(SimdLevel level) { return g_searches[static_cast<int>(level)].load(); }
 
 std::vector<SimdLevel> RunnableLevels() {
     std::vector<SimdLevel> levels;

@@ -46,6 +46,9 @@ const EngineKernels& KernelsFor(SimdLevel level);
 // ForceSimdForTests (pic_search_testing.h).
 const EngineKernels& ActiveKernels();
 
+// ActiveKernels(), for a search that starts: counted for the tests (SearchesForTests).
+const EngineKernels& KernelsForSearch();
+
 // The levels the processor runs, plain first: what tests run each kernel and search at.
 std::vector<SimdLevel> RunnableLevels();
 

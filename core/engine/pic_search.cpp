@@ -40,7 +40,7 @@ std::atomic<long long> g_twoTogetherPlans{0};
 class Frame {
 public:
     Frame(const Image& image, const SearchOptions& options)
-        : kernels_(ActiveKernels()),
+        : kernels_(KernelsForSearch()),
           image_(image),
           area_(ClipRect(options.area, image.width, image.height)),
           sample_(image, area_),

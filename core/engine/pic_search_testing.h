@@ -39,5 +39,7 @@ long long GroupsGivenUpForTests();
 // Makes searches take the kernels of `level` (engine_kernels.h), or of the widest level the
 // processor runs where that is lower, until called again; returns the level taken before.
 SimdLevel ForceSimdForTests(SimdLevel level);
+// How many searches so far took the kernels of `level` (KernelsForSearch).
+long long SearchesForTests(SimdLevel level);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
-// What the kernel tests share: the kernel tables of the instruction sets this processor
-// runs, and the check of a counting kernel's lanes (bound and window kernels) against a
-// plain count.
+// What the tests of the counting kernels (bound and window kernels) share: the check of
+// their lanes against a plain count. Each runnable level's table: KernelTables
+// (engine_harness.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "engine_kernels.h"
+#include "bound_kernels.h"
 
 namespace engine_tests {
-
-// The table of each level the processor runs, plain first.
-inline std::vector<const engine::EngineKernels*> KernelTables() {
-    std::vector<const engine::EngineKernels*> tables;
-    for (engine::SimdLevel level : engine::RunnableLevels()) tables.push_back(&engine::KernelsFor(level));
-    return tables;
-}
 
 // Lanes for a counting kernel that works on four vectors of `vectorLanes` side by side, any
 // of which may start with no lane alive: all lanes, random lanes, or, when this returns true,

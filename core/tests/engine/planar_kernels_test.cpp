@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "engine_harness.h"
 #include "kernel_versions.h"
 #include "pic_search_testing.h"
 

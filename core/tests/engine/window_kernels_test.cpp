@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine_harness.h"
 #include "kernel_versions.h"
 #include "pic_search_testing.h"
 #include "frame_planes.h"
