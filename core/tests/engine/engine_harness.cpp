@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <tuple>
-#include <initializer_list>
 
 #include "reference_search.h"
 
@@ -18,7 +17,7 @@ std::vector<const EngineKernels*> KernelTables() {
 
 std::pair<long long, long long> ForcedLevel::Counts() const {
     long long at = 0, elsewhere = 0;
-    for (SimdLevel level : {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2})
+    for (SimdLevel level : RunnableLevels())  // no search takes another
         (level == level_ ? at : elsewhere) += SearchesForTests(level);
     return {at, elsewhere};
 }
