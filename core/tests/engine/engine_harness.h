@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <random>
 #include <span>
@@ -17,6 +18,11 @@
 #include "engine_kernels.h"
 #include "pic_search.h"
 #include "pic_search_testing.h"
+
+namespace engine {
+// A level's name (SimdName), where ctest lists a test run at that level.
+inline void PrintTo(SimdLevel level, std::ostream* os) { *os << SimdName(level); }
+}  // namespace engine
 
 namespace engine_tests {
 
@@ -70,6 +76,8 @@ struct Property {
 };
 // Adds rows to the property test; returns true, for a constant that adds them at start-up.
 bool AddProperties(std::initializer_list<Property> rows);
+// The row's name, where ctest lists the test.
+inline void PrintTo(const Property& p, std::ostream* os) { *os << p.name; }
 
 std::string Describe(const std::optional<engine::PicMatch>& m);
 std::string Describe(const std::optional<engine::BestMatch>& m);
