@@ -53,7 +53,8 @@ BestSearch Prepare(const Image& frame, const PicTemplate& pic, const SearchOptio
     search.corners = {area.left, area.top, area.right - pic.image.width + 1, area.bottom - pic.image.height + 1};
     search.dir = options.dir;
     search.counted = pic.opaque;
-    ResetFramePlanes(frame, area, planes);
+    search.kernels = &KernelsForSearch();
+    ResetFramePlanes(frame, area, *search.kernels, planes);
     planes.Make(0, area.height());
     search.planes = &planes;
     probes = OrderProbes(pic, planes.stride, ColorSample(frame, area), options.delta, std::numeric_limits<int>::max());

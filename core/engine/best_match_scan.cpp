@@ -93,7 +93,7 @@ public:
 private:
     // The groups of one row of a level (y relative to the corners), run by run.
     void Groups(const BestSearch::Level& level, int y, Bits& alive) {
-        const WindowKernel& kernel = BestWindowKernel();
+        const WindowKernel& kernel = s_.kernels->window;
         const WindowPlanes& w = *level.windows;
         const int size = w.size, groups = (s_.corners.width() + size - 1) / size;
         const int count = static_cast<int>(level.tests.size());
@@ -123,7 +123,7 @@ private:
 
     // The corners of row y (relative to the corners) left by the groups, run by run.
     void Corners(int y, const Bits& alive) {
-        const PlanarKernel& kernel = BestPlanarKernel();
+        const PlanarKernel& kernel = s_.kernels->planar;
         const FramePlanes& p = *s_.planes;
         const Rect c = s_.corners;
         const int count = static_cast<int>(s_.probes.size());

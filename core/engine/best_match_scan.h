@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "best_match_leader.h"
+#include "engine_kernels.h"
 #include "frame_planes.h"
 #include "image.h"
 #include "match_rules.h"
@@ -19,6 +20,7 @@ namespace engine {
 
 // What the threads of one search share, read only.
 struct BestSearch {
+    const EngineKernels* kernels = nullptr;  // chosen once for the search (engine_kernels.h)
     Rect corners;  // where the top-left corner may stand
     ScanDir dir = ScanDir::kDownRight;
     int counted = 0;

@@ -42,7 +42,7 @@ std::vector<PlanarProbe> Spread(const std::vector<PlanarProbe>& probes, std::siz
 }  // namespace
 
 std::vector<SeedCandidate> SeedCandidates(const BestSearch& search, int top, int bottom) {
-    const PlanarKernel& kernel = BestPlanarKernel();
+    const PlanarKernel& kernel = search.kernels->planar;
     const FramePlanes& p = *search.planes;
     const Rect c = search.corners;
     const std::size_t rarest = std::min<std::size_t>(kRarest, search.probes.size());

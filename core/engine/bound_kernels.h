@@ -32,12 +32,4 @@ struct BoundKernel {
     BoundKernelFn count = nullptr;
 };
 
-// The widest kernel this processor runs (the same instruction set as BestPlanarKernel).
-const BoundKernel& BestBoundKernel();
-
-void BoundCountAvx2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
-                    std::uint64_t* alive);
-void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
-                    std::uint64_t* alive);
-
 }  // namespace engine

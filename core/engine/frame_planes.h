@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "image.h"
-#include "simd_level.h"
 
 namespace engine {
+
+struct EngineKernels;
 
 // Bytes every plane row has beyond the area: a vector load that starts at the last
 // position of a row stays inside the row's padding.
@@ -33,15 +34,15 @@ struct FramePlanes {
     void Make(int top, int bottom);
 
     const Image* source = nullptr;
+    const EngineKernels* kernels = nullptr;  // the search's (engine_kernels.h), which make the rows
     int madeTop = 0, madeBottom = 0;
 };
 
-// The red, green and blue bytes of n pixels into three planes' rows, with the instructions
-// of `level` (BestSimd() or, in tests, one the processor runs).
-void SplitChannels(SimdLevel level, const Pixel* in, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n);
+// The red, green and blue bytes of n pixels into three planes' rows.
+using SplitChannelsFn = void (*)(const Pixel* in, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n);
 
 // Points `into` at the area of `frame` (the area must lie inside it), reusing its memory;
-// no row is made yet.
-void ResetFramePlanes(const Image& frame, Rect area, FramePlanes& into);
+// no row is made yet. Rows, and the planes made from them, are made with `kernels`.
+void ResetFramePlanes(const Image& frame, Rect area, const EngineKernels& kernels, FramePlanes& into);
 
 }  // namespace engine

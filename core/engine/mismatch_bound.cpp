@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "band_sort.h"
-#include "byte_rows.h"
+#include "engine_kernels.h"
 
 namespace engine {
 
@@ -120,8 +120,8 @@ void BoundPlanes::BuildRow(std::size_t index, int y) {
     // Pair planes: a test that holds on the minimum of "f > K" (for "f < K", 255 - f)
     // over the 2 x 2 pixels holds on each of them; that minimum is the plain minimum,
     // or the maximum, of f.
-    FlipBytes(in, out, w, flip);
-    PairRow(in, next, w, !above, flip, work_.data(), even, odd);
+    planes_->kernels->flipBytes(in, out, w, flip);
+    planes_->kernels->pairRow(in, next, w, !above, flip, work_.data(), even, odd);
     // Bytes past the area are never greater than a constant.
     std::fill(out + w, out + stride_, INT8_MIN);
     std::fill(even + (w + 1) / 2, odd, INT8_MIN);

@@ -11,6 +11,7 @@
 
 #include "bound_kernels.h"
 #include "color_sample.h"
+#include "engine_kernels.h"
 #include "exact_order.h"
 #include "frame_planes.h"
 #include "match_kernels.h"
@@ -33,22 +34,24 @@ std::atomic<long long> g_hardRuns{0};
 std::atomic<long long> g_frontLoadedPlans{0};
 std::atomic<long long> g_twoTogetherPlans{0};
 
-// What every picture of one search shares: the clipped area, its colour sample, the byte
-// planes and, once a picture allows mismatches, the frame's group ranges. Each is made
-// when a picture first needs it.
+// What every picture of one search shares: the kernels, the clipped area, its colour sample,
+// the byte planes and, once a picture allows mismatches, the frame's group ranges. Each is
+// made when a picture first needs it.
 class Frame {
 public:
     Frame(const Image& image, const SearchOptions& options)
-        : image_(image),
+        : kernels_(KernelsForSearch()),
+          image_(image),
           area_(ClipRect(options.area, image.width, image.height)),
           sample_(image, area_),
           scratch_(options.scratch ? options.scratch : &own_) {}
+    const EngineKernels& kernels() const { return kernels_; }
     const Image& image() const { return image_; }
     Rect area() const { return area_; }
     const ColorSample& sample() const { return sample_; }
     const RangeImages& ranges() {
         if (!rangesBuilt_) {
-            BuildRangeImages(image_, area_, scratch_->ranges());
+            BuildRangeImages(image_, area_, kernels_, scratch_->ranges());
             rangesBuilt_ = true;
         }
         return scratch_->ranges();
@@ -56,7 +59,7 @@ public:
     // Rows are made as the scans first read them (FramePlanes::Make).
     FramePlanes& planes() {
         if (!planesReset_) {
-            ResetFramePlanes(image_, area_, scratch_->planes());
+            ResetFramePlanes(image_, area_, kernels_, scratch_->planes());
             planesReset_ = true;
         }
         return scratch_->planes();
@@ -70,6 +73,7 @@ public:
     }
 
 private:
+    const EngineKernels& kernels_;  // chosen once for the whole search
     const Image& image_;
     Rect area_;
     ColorSample sample_;
@@ -81,6 +85,7 @@ private:
 };
 
 struct Plan {
+    const EngineKernels* kernels = nullptr;  // the search's (Frame::kernels)
     int maxMiss = 0;
     Rect corners;  // where the top-left corner may stand
     ScanDir dir = ScanDir::kDownRight;
@@ -149,6 +154,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     const Image& im = pic.image;
     if (area.empty() || im.empty() || im.width > area.width() || im.height > area.height()) return std::nullopt;
     Plan plan;
+    plan.kernels = &frame.kernels();
     plan.corners = {area.left, area.top, area.right - im.width + 1, area.bottom - im.height + 1};
     plan.maxMiss = pic.opaque - RequiredMatches(pic.opaque, options.sim);
     plan.delta = options.delta;
@@ -172,7 +178,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
             plan.planar.push_back(ProbeBetween(static_cast<std::int32_t>(p.offset), lo, hi));
         }
         if (plan.maxMiss == 0 && probes.size() >= 2 &&
-            FirstProbeRunShare(probes[0], plan.planes->stride, frame.image(), plan.corners, d, BestPlanarKernel().lanes) >=
+            FirstProbeRunShare(probes[0], plan.planes->stride, frame.image(), plan.corners, d, plan.kernels->planar.lanes) >=
                 kTwoProbesTogetherFrom) {
             plan.together = 2;
             g_twoTogetherPlans.fetch_add(1, std::memory_order_relaxed);
@@ -233,7 +239,7 @@ public:
     explicit GroupBits(const Plan& plan) : plan_(plan) {
         if (plan.ranges) bits_.resize(static_cast<std::size_t>(Groups() + 31) / 32);
         if (plan.bound) {
-            const int runs = (Pairs() + BestBoundKernel().lanes - 1) / BestBoundKernel().lanes;
+            const int runs = (Pairs() + plan.kernels->bound.lanes - 1) / plan.kernels->bound.lanes;
             pairBits_.resize(static_cast<std::size_t>(runs));
             pairDone_.resize(static_cast<std::size_t>(runs));
         }
@@ -261,7 +267,7 @@ public:
             pairBand_ = pairBand;
             std::fill(pairDone_.begin(), pairDone_.end(), false);
         }
-        const int group = first / 2, runLanes = BestBoundKernel().lanes;
+        const int group = first / 2, runLanes = plan_.kernels->bound.lanes;
         const int run = group / runLanes;
         if (!pairDone_[static_cast<std::size_t>(run)]) {
             pairBits_[static_cast<std::size_t>(run)] = PairRun(y, run);
@@ -289,11 +295,11 @@ private:
         anyLeft_ = false;
         std::fill(bits_.begin(), bits_.end(), 0u);
         const RangeImages& r = *plan_.ranges;
-        const RangeFilter& filter = BestRangeFilter();
+        const RangeFilter& filter = plan_.kernels->range;
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(band) * kGroup * r.width;
         for (int k = 0; k < Groups(); k += filter.lanes) {
-            std::uint32_t maybe = filter.filter(r, row + k, plan_.blocks.data(), static_cast<int>(plan_.blocks.size()),
-                                                plan_.maxMiss);
+            std::uint32_t maybe = filter.filter(r.lo.data(), r.hi.data(), row + k, plan_.blocks.data(),
+                                                static_cast<int>(plan_.blocks.size()), plan_.maxMiss);
             for (; maybe != 0; maybe &= maybe - 1) {
                 const int g = k + std::countr_zero(maybe);
                 if (g < Groups()) {
@@ -305,7 +311,7 @@ private:
     }
     // The 2 x 2 groups of run `run` of the band holding y that survive the bound tests.
     BoundBits PairRun(int y, int run) {
-        const BoundKernel& kernel = BestBoundKernel();
+        const BoundKernel& kernel = plan_.kernels->bound;
         const int first = run * kernel.lanes;
         const int count = std::min(kernel.lanes, Pairs() - first);
         BoundBits alive{};
@@ -365,7 +371,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
         return upTo & from & LowBits(n);
     };
     if (plan.planes) {
-        const PlanarKernel& kernel = BestPlanarKernel();
+        const PlanarKernel& kernel = plan.kernels->planar;
         const int lanes = kernel.lanes;
         FramePlanes& p = *plan.planes;
         p.Make(y - p.area.top, y - p.area.top + plan.rows);
@@ -419,7 +425,8 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
         }
         // The bound tests run on runs of boundLanes corners (a whole number of spans);
         // their answer serves each span of the run.
-        const int boundLanes = BestBoundKernel().lanes;
+        const BoundKernel& bound = plan.kernels->bound;
+        const int boundLanes = bound.lanes;
         const std::ptrdiff_t boundAt =
             plan.bound ? static_cast<std::ptrdiff_t>(y - p.area.top) * plan.bound->stride() - p.area.left : 0;
         int boundRun = -1;
@@ -442,8 +449,8 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
                     if (AnyBit(boundBits)) {
                         g_boundRuns.fetch_add(1, std::memory_order_relaxed);
                         groups.MakeBoundRows(y);
-                        BestBoundKernel().count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
-                                                static_cast<int>(plan.pixelTests.size()), plan.maxMiss, boundBits.data());
+                        bound.count(plan.bound->base(), boundAt + at, plan.pixelTests.data(),
+                                    static_cast<int>(plan.pixelTests.size()), plan.maxMiss, boundBits.data());
                     }
                 }
                 alive &= static_cast<std::uint32_t>(BitsFrom(boundBits, x - x0 - run * boundLanes));

@@ -2,20 +2,27 @@
 // per channel and a required fraction of matching pixels. Same results as the plain
 // position-by-position comparison (see reference_search.h), only faster.
 //
-// The search, in order (pic_search.cpp drives it; PickBySimd in simd_level.h picks each kernel):
+// The search, in order (pic_search.cpp drives it). It takes one kernel table when it starts,
+// ActiveKernels() in engine_kernels.h: the processor's widest instruction set, or a lower one
+// that TM_SIMD or a test forces; every kernel below is that table's. Each instruction set's
+// table and kernels are in a file of its own: kernels_plain.cpp, kernels_sse2.cpp,
+// kernels_avx2.cpp (the vector bodies shared by both: *_simd.h, row_kernels_sse2.h).
 //  1. color_sample.cpp: how often colours occur in the area, from a sparse sample.
 //  2. probe_order.cpp: the template's counted pixels as probes, rarest colours first.
-//  3. frame_planes.cpp: the area as red, green and blue byte planes, rows made when first read.
+//  3. frame_planes.cpp: the area as red, green and blue byte planes, rows made when first read
+//     (the table's splitChannels).
 //  4. range_filter.cpp, where mismatches are allowed: colour ranges of 4 x 4 template blocks,
-//     chosen on a sample of the frame, that give up whole 4 x 4 groups of positions.
+//     chosen on a sample of the frame, that give up whole 4 x 4 groups of positions (the
+//     range images made by pickPixels and pickGroups, the groups filtered by `range`).
 //  5. mismatch_bound.cpp, likewise: tests of one channel per template pixel, on pixel planes
-//     and 2 x 2 pair planes, counted by the bound kernels (bound_kernels.h).
+//     and 2 x 2 pair planes (flipBytes, pairRow), counted by the bound kernels (`bound`,
+//     bound_kernels.h).
 //  6. Large scans with threads = 2: the planes made whole, the second half of the rows on a
 //     second thread (FindFirstPic stops it once the first half finds a match).
 //  7. Per row, the range filter, then the pair tests, then the pixel tests give up positions;
 //     the exact check counts the rest's mismatches against the allowance: the planar kernels
-//     (planar_kernels.h) or, for templates too large for their counters, the packed kernel
-//     on the frame (match_kernels.h).
+//     (`planar`, planar_kernels.h) or, for templates too large for their counters, the
+//     packed kernel on the frame (match_kernels.h).
 #pragma once
 
 #include <cstddef>

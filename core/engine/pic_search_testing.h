@@ -1,16 +1,11 @@
 // What the engine's tests, benchmarks and fuzzers reach inside it for: the search's thread
-// threshold and counters, and the plain versions of the vector loops that they check the
-// others against. The program itself never includes this header.
+// threshold and counters, and the switch that makes searches run at one instruction set.
+// The program itself never includes this header.
 #pragma once
 
 #include <cstdint>
 
-#include "bound_kernels.h"
-#include "frame_planes.h"
-#include "image.h"
-#include "planar_kernels.h"
-#include "simd_level.h"
-#include "window_kernels.h"
+#include "engine_kernels.h"
 
 namespace engine {
 
@@ -41,14 +36,10 @@ long long BestByExactSearchForTests();
 long long TwoThreadBestScansForTests();
 long long GroupsGivenUpForTests();
 
-// The plain kernels, one position a call.
-const PlanarKernel& ScalarPlanarKernel();
-const BoundKernel& ScalarBoundKernel();
-const WindowKernel& ScalarWindowKernel();
-
-// CopyColours and SameColours (pixel_rows.h), and SplitChannels (frame_planes.h), with the
-// instructions of `level`, which the processor must run.
-void CopyColours(SimdLevel level, const std::uint32_t* from, Pixel* to, int n);
-bool SameColours(SimdLevel level, const std::uint32_t* from, const Pixel* image, int n);
+// Makes searches take the kernels of `level` (engine_kernels.h), or of the widest level the
+// processor runs where that is lower, until called again; returns the level taken before.
+SimdLevel ForceSimdForTests(SimdLevel level);
+// How many searches so far took the kernels of `level` (KernelsForSearch).
+long long SearchesForTests(SimdLevel level);
 
 }  // namespace engine

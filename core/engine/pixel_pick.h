@@ -15,8 +15,9 @@ inline Pixel MaxPixel(Pixel a, Pixel b) {
     return MakePixel(std::max(Red(a), Red(b)), std::max(Green(a), Green(b)), std::max(Blue(a), Blue(b)));
 }
 
-// out[i]: per-channel minimum (or, `most`, maximum) of a[i], b[i], c[i], d[i], for i < n,
-// with the widest vectors this processor has.
-void PickPixels(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n, bool most);
+// out[i]: per-channel minimum (or, `most`, maximum) of a[i], b[i], c[i], d[i], for i < n. Each
+// instruction set's version is in its EngineKernels table (engine_kernels.h).
+using PickPixelsFn = void (*)(const Pixel* a, const Pixel* b, const Pixel* c, const Pixel* d, Pixel* out, int n,
+                              bool most);
 
 }  // namespace engine

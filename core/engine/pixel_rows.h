@@ -16,4 +16,9 @@ void CopyColours(const std::uint32_t* from, Pixel* to, int n);
 // Whether every from[i], top byte aside, equals image[i], for i < n.
 bool SameColours(const std::uint32_t* from, const Pixel* image, int n);
 
+// Both as each instruction set's EngineKernels table (engine_kernels.h) holds them; the two
+// above call the active table's.
+using CopyColoursFn = void (*)(const std::uint32_t* from, Pixel* to, int n);
+using SameColoursFn = bool (*)(const std::uint32_t* from, const Pixel* image, int n);
+
 }  // namespace engine

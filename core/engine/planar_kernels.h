@@ -1,7 +1,8 @@
 // The pixel comparisons of the template search on byte planes (frame_planes.h): one call
 // compares a template with a run of neighbouring positions of one row, 32 (AVX2), 16
 // (SSE2) or 1 (plain C++) at a time, and gives up on a position as soon as it has more
-// mismatches than allowed.
+// mismatches than allowed. Each instruction set's kernels are in its EngineKernels table
+// (engine_kernels.h).
 #pragma once
 
 #include <cstddef>
@@ -84,26 +85,5 @@ struct PlanarKernel {
 
 // The counters are 16 bits wide.
 constexpr int kMaxPlanarProbes = 32000;
-
-// The widest kernel this processor runs.
-const PlanarKernel& BestPlanarKernel();
-
-// The per-instruction-set kernels, for the dispatch and for tests that compare them.
-std::uint32_t PlanarMatchAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                              const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive);
-std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                              const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive);
-int PlanarExactRowAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, int together,
-                       std::uint32_t* found);
-int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, int together,
-                       std::uint32_t* found);
-void PlanarCountAvx2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                     const PlanarProbe* probes, int count, std::uint16_t* matches);
-void PlanarCountSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                     const PlanarProbe* probes, int count, std::uint16_t* matches);
 
 }  // namespace engine

@@ -2,107 +2,11 @@
 
 #include <algorithm>
 
-#include "pixel_pick.h"
-#include "simd_level.h"
-#include "x86.h"
+#include "engine_kernels.h"
 
 namespace engine {
-namespace {
 
-// out[k]: per-channel minimum (or maximum) of in[4k] and in[4k + 3], for k < n; `in`
-// holds 4n + 3 entries.
-void PickGroupsScalar(const Pixel* in, Pixel* out, int n, bool most) {
-    for (int k = 0; k < n; ++k)
-        out[k] = most ? MaxPixel(in[4 * k], in[4 * k + 3]) : MinPixel(in[4 * k], in[4 * k + 3]);
-}
-
-#if TM_X86
-// Four groups at a time: lane 0 of the pick of in[4k ..] and in[4k + 3 ..] is group k's.
-__attribute__((target("sse2"))) void PickGroupsSse2(const Pixel* in, Pixel* out, int n, bool most) {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        __m128i v[4];
-        for (int j = 0; j < 4; ++j) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * (k + j)));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * (k + j) + 3));
-            v[j] = most ? _mm_max_epu8(x, y) : _mm_min_epu8(x, y);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(v[0], v[1]), _mm_unpacklo_epi32(v[2], v[3])));
-    }
-    PickGroupsScalar(in + 4 * k, out + k, n - k, most);
-}
-#endif
-
-void PickGroups(const Pixel* in, Pixel* out, int n, bool most) {
-#if TM_X86
-    if (BestSimd() >= SimdLevel::kSse2) return PickGroupsSse2(in, out, n, most);
-#endif
-    PickGroupsScalar(in, out, n, most);
-}
-
-// Whether the frame window of entry `at` lies wholly above or below the block's range in
-// some channel: then every pixel of the block is a certain mismatch.
-bool Apart(const RangeImages& r, std::ptrdiff_t at, const RangeBlock& b) {
-    const Pixel fmin = r.lo[static_cast<std::size_t>(at + b.offset)];
-    const Pixel fmax = r.hi[static_cast<std::size_t>(at + b.offset)];
-    return Red(fmin) > Red(b.hi) || Green(fmin) > Green(b.hi) || Blue(fmin) > Blue(b.hi) || Red(fmax) < Red(b.lo) ||
-           Green(fmax) < Green(b.lo) || Blue(fmax) < Blue(b.lo);
-}
-
-unsigned ScalarFilter(const RangeImages& r, std::ptrdiff_t first, const RangeBlock* blocks, int count, int maxMiss) {
-    int miss = 0;
-    for (int i = 0; i < count && miss <= maxMiss; ++i)
-        if (Apart(r, first, blocks[i])) miss += blocks[i].count;
-    return miss <= maxMiss ? 1u : 0u;
-}
-
-#if TM_X86
-__attribute__((target("sse2"))) unsigned Sse2Filter(const RangeImages& r, std::ptrdiff_t first,
-                                                    const RangeBlock* blocks, int count, int maxMiss) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i limit = _mm_set1_epi32(maxMiss);
-    const Pixel* lo = r.lo.data() + first;
-    const Pixel* hi = r.hi.data() + first;
-    __m128i miss = zero;
-    for (int i = 0; i < count; ++i) {
-        const RangeBlock& b = blocks[i];
-        __m128i fmin = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + b.offset));
-        __m128i fmax = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + b.offset));
-        __m128i apart = _mm_or_si128(_mm_subs_epu8(fmin, _mm_set1_epi32(static_cast<int>(b.hi))),
-                                     _mm_subs_epu8(_mm_set1_epi32(static_cast<int>(b.lo)), fmax));
-        // Overlapping lanes are all-ones: they add nothing.
-        __m128i overlap = _mm_cmpeq_epi32(apart, zero);
-        miss = _mm_add_epi32(miss, _mm_andnot_si128(overlap, _mm_set1_epi32(b.count)));
-        if ((i & 3) == 3 && _mm_movemask_epi8(_mm_cmpgt_epi32(miss, limit)) == 0xFFFF) return 0;
-    }
-    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(miss, limit)))) & 0xFu;
-}
-
-__attribute__((target("avx2"))) unsigned Avx2Filter(const RangeImages& r, std::ptrdiff_t first,
-                                                    const RangeBlock* blocks, int count, int maxMiss) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i limit = _mm256_set1_epi32(maxMiss);
-    const Pixel* lo = r.lo.data() + first;
-    const Pixel* hi = r.hi.data() + first;
-    __m256i miss = zero;
-    for (int i = 0; i < count; ++i) {
-        const RangeBlock& b = blocks[i];
-        __m256i fmin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + b.offset));
-        __m256i fmax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + b.offset));
-        __m256i apart = _mm256_or_si256(_mm256_subs_epu8(fmin, _mm256_set1_epi32(static_cast<int>(b.hi))),
-                                        _mm256_subs_epu8(_mm256_set1_epi32(static_cast<int>(b.lo)), fmax));
-        __m256i overlap = _mm256_cmpeq_epi32(apart, zero);
-        miss = _mm256_add_epi32(miss, _mm256_andnot_si256(overlap, _mm256_set1_epi32(b.count)));
-        if ((i & 3) == 3 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(miss, limit)) == -1) return 0;
-    }
-    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(miss, limit)))) & 0xFFu;
-}
-#endif
-
-}  // namespace
-
-void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
+void BuildRangeImages(const Image& frame, Rect area, const EngineKernels& kernels, RangeImages& r) {
     r.area = area;
     r.width = r.height = 0;
     if (area.width() < kRangeBlock || area.height() < kRangeBlock) return;
@@ -128,14 +32,14 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
         std::copy(in, in + w, line.begin());
         std::fill(line.begin() + w, line.end(), in[w - 1]);
         const int n = static_cast<int>(line.size()) - 3;
-        PickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), n, false);
-        PickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, hi4.data(), n, true);
+        kernels.pickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, lo4.data(), n, false);
+        kernels.pickPixels(line.data(), line.data() + 1, line.data() + 2, line.data() + 3, hi4.data(), n, true);
         Pixel* outLo = rowLo.data() + static_cast<std::size_t>(y) * r.width;
         Pixel* outHi = rowHi.data() + static_cast<std::size_t>(y) * r.width;
         // Group k: pixels 4k .. 4k + 6, two windows of four that overlap by one.
         static_assert(kGroup == 4 && kGroupWindow == 7, "groups are picked from windows 4k and 4k + 3");
-        PickGroups(lo4.data(), outLo, groups, false);
-        PickGroups(hi4.data(), outHi, groups, true);
+        kernels.pickGroups(lo4.data(), outLo, groups, false);
+        kernels.pickGroups(hi4.data(), outHi, groups, true);
         // Entries past the groups are only read by vectors whose lanes there are not used.
         std::fill(outLo + groups, outLo + r.width, outLo[groups - 1]);
         std::fill(outHi + groups, outHi + r.width, outHi[groups - 1]);
@@ -151,18 +55,18 @@ void BuildRangeImages(const Image& frame, Rect area, RangeImages& r) {
     fourHi.resize(rowLo.size());
     auto rowOf = [&](std::vector<Pixel>& v, int y) { return v.data() + static_cast<std::size_t>(std::min(y, h - 1)) * rw; };
     for (int y = 0; y < h; ++y) {
-        PickPixels(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y), r.width,
+        kernels.pickPixels(rowOf(rowLo, y), rowOf(rowLo, y + 1), rowOf(rowLo, y + 2), rowOf(rowLo, y + 3), rowOf(fourLo, y), r.width,
               false);
-        PickPixels(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), rowOf(fourHi, y), r.width,
+        kernels.pickPixels(rowOf(rowHi, y), rowOf(rowHi, y + 1), rowOf(rowHi, y + 2), rowOf(rowHi, y + 3), rowOf(fourHi, y), r.width,
               true);
     }
     for (int y = 0; y < h; ++y) {
         const Pixel* top = rowOf(fourLo, y);
         const Pixel* low = rowOf(fourLo, y + kGroupWindow - 4);
-        PickPixels(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, r.width, false);
+        kernels.pickPixels(top, top, low, low, r.lo.data() + static_cast<std::size_t>(y) * rw, r.width, false);
         top = rowOf(fourHi, y);
         low = rowOf(fourHi, y + kGroupWindow - 4);
-        PickPixels(top, top, low, low, r.hi.data() + static_cast<std::size_t>(y) * rw, r.width, true);
+        kernels.pickPixels(top, top, low, low, r.hi.data() + static_cast<std::size_t>(y) * rw, r.width, true);
     }
 }
 
@@ -222,7 +126,7 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * ranges.width + k;
         int sum = 0;
         for (auto& [pixels, b] : proved)
-            if (Apart(ranges, at, b)) {
+            if (Apart(ranges.lo.data(), ranges.hi.data(), at, b)) {
                 pixels += b.count;
                 sum += b.count;
             }
@@ -235,16 +139,6 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
     for (const auto& [pixels, b] : proved)
         if (pixels > 0) blocks.push_back(b);
     return blocks;
-}
-
-const RangeFilter& BestRangeFilter() {
-#if TM_X86
-    static const RangeFilter best =
-        PickBySimd(RangeFilter{8, Avx2Filter}, RangeFilter{4, Sse2Filter}, RangeFilter{1, ScalarFilter});
-#else
-    static const RangeFilter best{1, ScalarFilter};
-#endif
-    return best;
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+struct EngineKernels;
+
 constexpr int kRangeBlock = 4;
 constexpr int kGroup = 4;
 constexpr int kGroupWindow = kRangeBlock + kGroup - 1;
@@ -37,8 +39,12 @@ struct RangeImages {
     std::vector<Pixel> hi;
     std::vector<Pixel> rowLo, rowHi, fourLo, fourHi, line;  // working memory, kept for the next build
 };
-// Fills `into`, reusing its memory: touching fresh pages costs more than the work.
-void BuildRangeImages(const Image& frame, Rect area, RangeImages& into);
+// Fills `into` with `kernels`, reusing its memory: touching fresh pages costs more than the work.
+void BuildRangeImages(const Image& frame, Rect area, const EngineKernels& kernels, RangeImages& into);
+
+// out[k]: per-channel minimum (or, `most`, maximum) of in[4k] and in[4k + 3], for k < n; `in`
+// holds 4n + 3 entries. Two windows of four along a row that overlap by one: a group's.
+using PickGroupsFn = void (*)(const Pixel* in, Pixel* out, int n, bool most);
 
 // One template block: its place in the range images relative to a group, the packed
 // frame range its pixels accept (tolerance included), and how many pixels it counts.
@@ -49,21 +55,27 @@ struct RangeBlock {
     int count = 0;
 };
 
+// Whether the frame window of entry `at` of the range images lo and hi lies wholly above or
+// below the block's range in some channel: then every pixel of the block is a certain mismatch.
+inline bool Apart(const Pixel* lo, const Pixel* hi, std::ptrdiff_t at, const RangeBlock& b) {
+    const Pixel fmin = lo[at + b.offset], fmax = hi[at + b.offset];
+    return Red(fmin) > Red(b.hi) || Green(fmin) > Green(b.hi) || Blue(fmin) > Blue(b.hi) || Red(fmax) < Red(b.lo) ||
+           Green(fmax) < Green(b.lo) || Blue(fmax) < Blue(b.lo);
+}
+
 // The template's full blocks that proved certain mismatches at sampled groups of the
 // frame, those most often so first; none when the filter would give up fewer than the
 // fraction `worthIt` of the sampled groups (with `maxMiss` mismatches allowed).
 std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
                                         Tolerance delta, int maxMiss, double worthIt);
 
-// Bit i set: group `first` + i may still match, i.e. its certain mismatches do not
-// exceed maxMiss. Covers `lanes` groups (RangeFilter().lanes).
-using RangeFilterFn = unsigned (*)(const RangeImages& ranges, std::ptrdiff_t first, const RangeBlock* blocks,
+// Bit i set: group `first` + i of the range images lo and hi (RangeImages::lo, ::hi) may
+// still match, i.e. its certain mismatches do not exceed maxMiss. Covers `lanes` groups.
+using RangeFilterFn = unsigned (*)(const Pixel* lo, const Pixel* hi, std::ptrdiff_t first, const RangeBlock* blocks,
                                    int count, int maxMiss);
 struct RangeFilter {
     int lanes = 1;
     RangeFilterFn filter = nullptr;
 };
-// The widest filter this processor runs.
-const RangeFilter& BestRangeFilter();
 
 }  // namespace engine

@@ -1,24 +1,18 @@
-// Which vector instructions this processor runs, found once: every kernel and filter of
-// the search picks its widest version from this one answer.
+// The instruction sets the engine has kernels for, and which of them this processor runs,
+// found once. engine_kernels.h holds each level's kernels and picks the table a search uses.
 #pragma once
 
 namespace engine {
 
-enum class SimdLevel { kNone, kSse2, kAvx2 };
+// Ordered: a processor that runs a level runs every level below it.
+enum class SimdLevel { kPlain, kSse2, kAvx2 };
 
-// kNone off x86.
+// The widest level this processor runs; kPlain off x86.
 SimdLevel BestSimd();
 
-// Of one kernel's versions, the one for BestSimd(): how every kernel and filter is picked.
-// Callers keep the answer, as the processor does not change.
-template <typename Kernel>
-Kernel PickBySimd(const Kernel& avx2, const Kernel& sse2, const Kernel& plain) {
-    switch (BestSimd()) {
-        case SimdLevel::kAvx2: return avx2;
-        case SimdLevel::kSse2: return sse2;
-        case SimdLevel::kNone: break;
-    }
-    return plain;
-}
+// "plain", "sse2" or "avx2": the names TM_SIMD takes and tests print.
+const char* SimdName(SimdLevel level);
+// The level of such a name; false for any other text.
+bool SimdFromName(const char* name, SimdLevel& level);
 
 }  // namespace engine

@@ -38,12 +38,4 @@ struct WindowKernel {
     WindowKernelFn count = nullptr;
 };
 
-// The widest kernel this processor runs (the same instruction set as BestPlanarKernel).
-const WindowKernel& BestWindowKernel();
-
-void WindowCountAvx2(const std::int8_t* base, std::ptrdiff_t planeBytes, std::ptrdiff_t at, const WindowProbe* probes,
-                     int count, int maxMiss, std::uint64_t* alive);
-void WindowCountSse2(const std::int8_t* base, std::ptrdiff_t planeBytes, std::ptrdiff_t at, const WindowProbe* probes,
-                     int count, int maxMiss, std::uint64_t* alive);
-
 }  // namespace engine

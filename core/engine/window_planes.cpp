@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "byte_rows.h"
+#include "engine_kernels.h"
 
 namespace engine {
 namespace {
@@ -86,7 +86,7 @@ private:
                 }
                 const int n = level == 0 ? width_ : WindowPlanes::WindowsOf(width_, half, phase);
                 if (n == 0) continue;
-                PairRow(upper, lower, n, Greatest(plane), 0, work_.data(),
+                frame_.kernels->pairRow(upper, lower, n, Greatest(plane), 0, work_.data(),
                         reinterpret_cast<std::int8_t*>(ring.Row(y, plane, phase)),
                         reinterpret_cast<std::int8_t*>(ring.Row(y, plane, phase + half)));
             }
@@ -94,7 +94,7 @@ private:
         if (!out || y < top_ || y >= bottom_) return;  // rows of another thread's share are only read
         for (int plane = 0; plane < 6; ++plane)
             for (int phase = 0; phase < ring.size(); ++phase)
-                FlipBytes(ring.Row(y, plane, phase), out->Row(plane, phase, y), out->Windows(phase), Flip(plane));
+                frame_.kernels->flipBytes(ring.Row(y, plane, phase), out->Row(plane, phase, y), out->Windows(phase), Flip(plane));
     }
 
     const FramePlanes& frame_;

@@ -2,7 +2,8 @@
 // a few colours, where ties are everywhere; textured frames with cut-outs of which a known
 // share was changed, or cut from another texture; transparent corners, every direction,
 // areas that stick out of the frame, are reversed, empty or smaller than the picture; one
-// thread and two. Then the tie rule and the answers without a corner, where they are known.
+// thread and two: rows of the property test (engine_harness.h), run at every level the
+// processor runs. Then the tie rule and the answers without a corner, where they are known.
 #include "best_match.h"
 
 #include <gtest/gtest.h>
@@ -12,98 +13,20 @@
 #include <random>
 #include <string>
 
+#include "engine_harness.h"
 #include "pic_search_testing.h"
 #include "reference_search.h"
 
 namespace {
 
 using namespace engine;
+using engine_tests::BestAgreesWithTheDefinition;
+using engine_tests::Scenes;
+using engine_tests::TwoThreadsAlways;
 
 constexpr Tolerance kDelta{0x20, 0x30, 0x40};  // the program's "203040"
 
-std::string Describe(const std::optional<BestMatch>& m) {
-    return m ? std::to_string(m->matched) + "/" + std::to_string(m->counted) + " at " + std::to_string(m->x) + "," +
-                   std::to_string(m->y)
-             : "none";
-}
-
-testing::AssertionResult AgreesWithTheDefinition(const Image& frame, const PicTemplate& pic, const SearchOptions& options) {
-    const std::optional<BestMatch> expected = ReferenceFindBestPic(frame, pic, options);
-    const std::optional<BestMatch> got = FindBestPic(frame, pic, options);
-    if (got == expected) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "FindBestPic " << Describe(got) << ", expected " << Describe(expected);
-}
-
-// Every search of a test splits its bands between two threads when asked to.
-class TwoThreadsAlways {
-public:
-    TwoThreadsAlways() : previous_(SetThreadThresholdForTests(0)) {}
-    ~TwoThreadsAlways() { SetThreadThresholdForTests(previous_); }
-
-private:
-    long long previous_;
-};
-
-class Scenes {
-public:
-    explicit Scenes(unsigned seed) : rng_(seed) {}
-    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-    // A few colours, some with a little jitter: many corners match as many pixels.
-    Image FewColours(int w, int h) {
-        Pixel palette[4];
-        for (Pixel& p : palette) p = static_cast<Pixel>(Between(0, 0xFFFFFF));
-        Image im(w, h);
-        for (Pixel& p : im.pixels) p = Between(0, 5) ? Jitter(palette[Between(0, 3)], Between(0, 1) * 12) : Any();
-        return im;
-    }
-
-    // A base colour with slow waves and noise, as game maps and photographs have: a cut-out
-    // matches about half its pixels at most other corners.
-    Image Textured(int w, int h) {
-        Image im(w, h);
-        const int base[3] = {Between(50, 200), Between(50, 200), Between(50, 200)};
-        const int wave = Between(7, 40);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int v[3];
-                for (int c = 0; c < 3; ++c)
-                    v[c] = std::clamp(base[c] + ((x * (c + 2) + y * (4 - c)) % wave) - wave / 2 + Between(-20, 20), 0, 255);
-                im.at(x, y) = MakePixel(v[0], v[1], v[2]);
-            }
-        return im;
-    }
-
-    // Corners of one colour when asked for: that colour is then transparent.
-    void ClearCorners(Image& t) {
-        const Pixel clear = Between(0, 1) ? t.at(0, 0) : Any();
-        t.at(0, 0) = t.at(t.width - 1, 0) = t.at(0, t.height - 1) = t.at(t.width - 1, t.height - 1) = clear;
-    }
-
-    Rect Area(const Image& frame) {
-        switch (Between(0, 6)) {
-            case 0: return {-3, -2, frame.width + 4, frame.height + 1};   // sticks out
-            case 1: return {frame.width, 0, 0, frame.height};             // reversed
-            case 2: return {2, 2, 2, frame.height};                       // empty
-            case 3: return {0, 0, frame.width, frame.height};
-            default: {
-                const int l = Between(0, frame.width - 1), t = Between(0, frame.height - 1);
-                return {l, t, Between(l + 1, frame.width), Between(t + 1, frame.height)};  // may be smaller than the picture
-            }
-        }
-    }
-
-    Pixel Any() { return static_cast<Pixel>(Between(0, 0xFFFFFF)); }
-    Pixel Jitter(Pixel p, int by) {
-        auto j = [&](int c) { return std::clamp(c + Between(-by, by), 0, 255); };
-        return MakePixel(j(Red(p)), j(Green(p)), j(Blue(p)));
-    }
-
-private:
-    std::mt19937 rng_;
-};
-
-TEST(BestMatch, AgreesWithTheDefinitionOnSmallFramesOfFewColours) {
+void SmallFramesOfFewColours() {
     Scenes scenes(20261215);
     TwoThreadsAlways twoThreads;
     SearchScratch scratch;
@@ -125,7 +48,7 @@ TEST(BestMatch, AgreesWithTheDefinitionOnSmallFramesOfFewColours) {
                               .dir = ScanDirFrom(scenes.Between(0, 3)),
                               .threads = scenes.Between(1, 2),
                               .scratch = scenes.Between(0, 1) ? &scratch : nullptr};
-        ASSERT_TRUE(AgreesWithTheDefinition(frame, pic, options)) << "round " << round;
+        ASSERT_TRUE(BestAgreesWithTheDefinition(frame, pic, options)) << "round " << round;
         answered += ReferenceFindBestPic(frame, pic, options).has_value();
     }
     // Both outcomes, and both ways to the answer, must be common, or the comparison proves little.
@@ -140,23 +63,19 @@ struct TexturedCase {
     const char* name;
     int changedPercent;  // of the cut-out's pixels; -1: cut from another texture
     int least, most;     // the template's sides
-    friend void PrintTo(const TexturedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BestMatchOnTexturedFrames : public testing::TestWithParam<TexturedCase> {};
-
-TEST_P(BestMatchOnTexturedFrames, AgreesWithTheDefinition) {
+void TexturedFrames(const TexturedCase& c) {
     // Frames of several bands of 8 rows and runs of groups of 4 and 8 corners, so that the
     // windows give groups up; the seed rarely matches every pixel here, so the scan answers.
-    const TexturedCase& c = GetParam();
     Scenes scenes(4242 + static_cast<unsigned>(c.changedPercent));
     TwoThreadsAlways twoThreads;
     const long long givenUpBefore = GroupsGivenUpForTests(), twoBefore = TwoThreadBestScansForTests();
     for (int round = 0; round < 16; ++round) {
-        const Image frame = scenes.Textured(scenes.Between(100, 180), scenes.Between(60, 100));
+        const Image frame = scenes.Textured(scenes.Between(100, 180), scenes.Between(60, 100), false);
         const int w = scenes.Between(c.least, c.most), h = scenes.Between(c.least, c.most);
         const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
-        Image cut = Crop(c.changedPercent < 0 ? scenes.Textured(frame.width, frame.height) : frame, {x0, y0, x0 + w, y0 + h});
+        Image cut = Crop(c.changedPercent < 0 ? scenes.Textured(frame.width, frame.height, false) : frame, {x0, y0, x0 + w, y0 + h});
         std::vector<int> order(static_cast<std::size_t>(w * h));
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
         std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(round)));
@@ -166,7 +85,7 @@ TEST_P(BestMatchOnTexturedFrames, AgreesWithTheDefinition) {
         const PicTemplate pic = PrepareTemplate(std::move(cut));
         SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = kDelta,
                               .dir = ScanDirFrom(round % 4), .threads = 1 + round % 2};
-        ASSERT_TRUE(AgreesWithTheDefinition(frame, pic, options)) << c.name << " round " << round;
+        ASSERT_TRUE(BestAgreesWithTheDefinition(frame, pic, options)) << c.name << " round " << round;
         if (c.changedPercent >= 0 && !pic.transparent) {
             // The cut-out's own place matches every pixel left as it was.
             EXPECT_GE(FindBestPic(frame, pic, options)->matched, w * h - changed) << c.name << " round " << round;
@@ -178,24 +97,12 @@ TEST_P(BestMatchOnTexturedFrames, AgreesWithTheDefinition) {
     EXPECT_GE(TwoThreadBestScansForTests() - twoBefore, 4) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BestMatchOnTexturedFrames,
-                         testing::Values(TexturedCase{"small, a quarter changed", 25, 3, 12},
-                                         TexturedCase{"large, a quarter changed", 25, 24, 48},
-                                         TexturedCase{"a twentieth changed", 5, 8, 30},
-                                         TexturedCase{"half changed", 50, 8, 30},
-                                         TexturedCase{"from another texture", -1, 6, 40}),
-                         [](const testing::TestParamInfo<TexturedCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
-                             return name;
-                         });
-
-TEST(BestMatch, PicturesTooLargeForTheVectorCountersAgreeWithTheDefinition) {
+void PicturesTooLargeForTheVectorCounters() {
     // More counted pixels than the planar kernels' counters hold: the window tests take the
     // first of them, the corners left are counted one by one.
     Scenes scenes(77);
     for (int round = 0; round < 3; ++round) {
-        const Image frame = scenes.Textured(200, 190);
+        const Image frame = scenes.Textured(200, 190, false);
         Image cut = Crop(frame, {10, 5, 190, 185});
         for (Pixel& p : cut.pixels)
             if (scenes.Between(0, 9) == 0) p ^= 0x808080;
@@ -203,9 +110,19 @@ TEST(BestMatch, PicturesTooLargeForTheVectorCountersAgreeWithTheDefinition) {
         ASSERT_GT(pic.opaque, kMaxPlanarProbes);
         const SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = kDelta,
                                     .dir = ScanDirFrom(round)};
-        ASSERT_TRUE(AgreesWithTheDefinition(frame, pic, options)) << "round " << round;
+        ASSERT_TRUE(BestAgreesWithTheDefinition(frame, pic, options)) << "round " << round;
     }
 }
+
+const bool kAdded = engine_tests::AddProperties({
+    {"BestMatch_SmallFramesOfFewColours", SmallFramesOfFewColours},
+    {"BestMatch_Textured_small_a_quarter_changed", [] { TexturedFrames({"small, a quarter changed", 25, 3, 12}); }},
+    {"BestMatch_Textured_large_a_quarter_changed", [] { TexturedFrames({"large, a quarter changed", 25, 24, 48}); }},
+    {"BestMatch_Textured_a_twentieth_changed", [] { TexturedFrames({"a twentieth changed", 5, 8, 30}); }},
+    {"BestMatch_Textured_half_changed", [] { TexturedFrames({"half changed", 50, 8, 30}); }},
+    {"BestMatch_Textured_from_another_texture", [] { TexturedFrames({"from another texture", -1, 6, 40}); }},
+    {"BestMatch_PicturesTooLargeForTheVectorCounters", PicturesTooLargeForTheVectorCounters},
+});
 
 // A frame of one colour: every corner matches as many pixels, and the first in scan order wins.
 struct TieCase {

@@ -1,6 +1,6 @@
-// What the kernel tests share: the versions of one kernel by instruction set, each with
-// whether this processor runs it, and the check of a counting kernel's lanes (bound and
-// window kernels) against a plain count.
+// What the tests of the counting kernels (bound and window kernels) share: the check of
+// their lanes against a plain count. Each runnable level's table: KernelTables
+// (engine_harness.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,22 +12,6 @@
 #include "bound_kernels.h"
 
 namespace engine_tests {
-
-template <typename Fn>
-struct KernelVersion {
-    const char* name;
-    Fn fn;
-    int lanes;
-    bool runs;
-};
-
-template <typename Fn>
-std::vector<KernelVersion<Fn>> KernelVersions(Fn avx2, int avx2Lanes, Fn sse2, int sse2Lanes, Fn plain) {
-    __builtin_cpu_init();
-    return {{"avx2", avx2, avx2Lanes, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", sse2, sse2Lanes, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", plain, 1, true}};
-}
 
 // Lanes for a counting kernel that works on four vectors of `vectorLanes` side by side, any
 // of which may start with no lane alive: all lanes, random lanes, or, when this returns true,

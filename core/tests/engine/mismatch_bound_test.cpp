@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 
+#include "engine_kernels.h"
 #include "frame_planes.h"
 #include "match_rules.h"
 
@@ -67,8 +68,10 @@ TEST(MismatchBound, TestsHoldExactlyWhereTheFrameLiesBeyondTheTolerance) {
             }
         }
 
+        // Each level the processor runs makes the planes in turn.
+        const std::vector<SimdLevel> levels = RunnableLevels();
         FramePlanes source;
-        ResetFramePlanes(frame, area, source);
+        ResetFramePlanes(frame, area, KernelsFor(levels[static_cast<std::size_t>(round) % levels.size()]), source);
         source.Make(0, area.height());
         BoundPlanes planes;
         planes.Reset(source);

@@ -1,6 +1,8 @@
 // The fast template search against the plain definition, on many small random frames and
 // templates: cut-outs with noise, transparent corners, every direction, several pictures,
-// rectangles that stick out, are reversed or empty.
+// rectangles that stick out, are reversed or empty; textured screens, dark frames, whole
+// blocks and single channels wrong right at the allowance. Each is a row of the property
+// test (engine_harness.h), run at every instruction set the processor runs.
 #include "pic_search.h"
 
 #include <gtest/gtest.h>
@@ -8,100 +10,18 @@
 #include <algorithm>
 #include <random>
 
+#include "engine_harness.h"
 #include "pic_search_testing.h"
 #include "reference_search.h"
 
 namespace {
 
 using namespace engine;
+using engine_tests::AgreesWithTheDefinition;
+using engine_tests::Describe;
+using engine_tests::Scenes;
 
-std::string Describe(const std::optional<PicMatch>& m) {
-    return m ? std::to_string(m->index) + "|" + std::to_string(m->x) + "|" + std::to_string(m->y) : "none";
-}
-
-// FindFirstPic's and FindAllPics' answers against the definition's; counts in `found`
-// whether the definition finds a picture.
-testing::AssertionResult AgreesWithTheDefinition(const Image& frame, std::span<const PicTemplate* const> pics,
-                                                 const SearchOptions& options, int& found) {
-    const std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-    found += expected.has_value();
-    const std::optional<PicMatch> first = FindFirstPic(frame, pics, options);
-    if (Describe(first) != Describe(expected))
-        return testing::AssertionFailure() << "FindFirstPic " << Describe(first) << ", expected " << Describe(expected);
-    if (FindAllPics(frame, pics, options) != ReferenceFindAllPics(frame, pics, options))
-        return testing::AssertionFailure() << "FindAllPics differs from the definition";
-    return testing::AssertionSuccess();
-}
-
-class Scenes {
-public:
-    explicit Scenes(unsigned seed) : rng_(seed) {}
-
-    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-    // Few base colours with small jitter, so both near and far colours are common.
-    Image Frame(int w, int h) {
-        std::vector<Pixel> base;
-        for (int i = Between(1, 5); i > 0; --i) base.push_back(static_cast<Pixel>(Between(0, 0xFFFFFF)));
-        Image im(w, h);
-        for (Pixel& p : im.pixels) p = Jitter(base[static_cast<std::size_t>(Between(0, static_cast<int>(base.size()) - 1))]);
-        return im;
-    }
-
-    PicTemplate Template(const Image& frame) {
-        int w = Between(1, std::min(9, frame.width)), h = Between(1, std::min(9, frame.height));
-        Image t(w, h);
-        int x0 = Between(0, frame.width - w), y0 = Between(0, frame.height - h);
-        bool cut = Between(0, 3) > 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                t.at(x, y) = cut ? frame.at(x0 + x, y0 + y) : static_cast<Pixel>(Between(0, 0xFFFFFF));
-        for (int n = Between(0, w * h / 3); n > 0; --n) t.at(Between(0, w - 1), Between(0, h - 1)) = Jitter(t.at(0, 0));
-        if (Between(0, 2) == 0) {  // transparent corners
-            Pixel clear = Between(0, 1) ? t.at(0, 0) : static_cast<Pixel>(Between(0, 0xFFFFFF));
-            t.at(0, 0) = t.at(w - 1, 0) = t.at(0, h - 1) = t.at(w - 1, h - 1) = clear;
-        }
-        return PrepareTemplate(std::move(t));
-    }
-
-    SearchOptions Options(const Image& frame) {
-        SearchOptions o;
-        switch (Between(0, 5)) {
-            case 0: o.area = {-3, -2, frame.width + 4, frame.height + 1}; break;
-            case 1: o.area = {frame.width, 0, 0, frame.height}; break;  // reversed
-            case 2: o.area = {2, 2, 2, frame.height}; break;             // empty
-            default: {
-                int l = Between(0, frame.width - 1), t = Between(0, frame.height - 1);
-                o.area = {l, t, Between(l + 1, frame.width), Between(t + 1, frame.height)};
-            }
-        }
-        const double sims[] = {1.0, 1.0, 0.95, 0.8, 0.5, 0.1, 0.0, 1.5};
-        o.sim = Between(0, 3) == 0 ? std::uniform_real_distribution<double>(0.05, 1.0)(rng_) : sims[Between(0, 7)];
-        int spread = Between(0, 2) == 0 ? 0 : Between(0, 60);
-        o.delta = {Between(0, spread), Between(0, spread), Between(0, spread)};
-        o.dir = ScanDirFrom(Between(0, 3));
-        o.threads = Between(1, 2);
-        // Memory left by searches on other frames must not change a result.
-        o.scratch = Between(0, 1) ? &scratch_ : nullptr;
-        return o;
-    }
-
-private:
-    Pixel Jitter(Pixel p) {
-        auto j = [&](int c) { return std::clamp(c + Between(-12, 12), 0, 255); };
-        return MakePixel(j(Red(p)), j(Green(p)), j(Blue(p)));
-    }
-    std::mt19937 rng_;
-    SearchScratch scratch_;
-};
-
-// A w x h cut at a random place of `frame`, or of `other` one time in `otherOneIn`.
-Image CutOfEither(Scenes& scenes, const Image& frame, const Image& other, int w, int h, int otherOneIn) {
-    const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
-    return Crop(scenes.Between(1, otherOneIn) == 1 ? other : frame, {x0, y0, x0 + w, y0 + h});
-}
-
-TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
+void RandomScenes() {
     Scenes scenes(20240611);
     int found = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -118,7 +38,7 @@ TEST(PicSearchProperty, AgreesWithTheDefinitionOnRandomScenes) {
     EXPECT_LT(found, 2700);
 }
 
-TEST(PicSearchProperty, TwoThreadsAgreeWithTheDefinition) {
+void TwoThreads() {
     // The component searches on two threads once a search is large; here the threshold is
     // lowered so that every search of these frames splits its rows, and the count of
     // two-thread scans shows that they did.
@@ -146,7 +66,7 @@ TEST(PicSearchProperty, TwoThreadsAgreeWithTheDefinition) {
     EXPECT_LT(found, searches * 9 / 10);
 }
 
-TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {
+void WholeBlocksWrongRightAtTheAllowedCount() {
     // Cut-outs with whole 4 x 4 blocks recoloured far away, searched with a similarity
     // that allows exactly that many mismatches, one fewer or one more: the filter that
     // counts whole blocks as certain mismatches must neither over- nor under-count.
@@ -178,28 +98,7 @@ TEST(PicSearchProperty, WholeBlocksWrongRightAtTheAllowedCount) {
     EXPECT_LT(found, 1400);
 }
 
-// A textured screen: a base colour with slow waves, noise and a few dark strokes, as
-// game maps and photographs have; most positions differ from a cut-out in about half of
-// its pixels, so the bound tests and the group filter do the work.
-Image Textured(Scenes& scenes, int w, int h) {
-    Image im(w, h);
-    const int base[3] = {scenes.Between(50, 200), scenes.Between(50, 200), scenes.Between(50, 200)};
-    const int wave = scenes.Between(7, 40);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int v[3];
-            for (int c = 0; c < 3; ++c)
-                v[c] = std::clamp(base[c] + ((x * (c + 2) + y * (4 - c)) % wave) - wave / 2 + scenes.Between(-20, 20), 0, 255);
-            im.at(x, y) = MakePixel(v[0], v[1], v[2]);
-        }
-    for (int n = scenes.Between(0, 6); n > 0; --n) {
-        const int x = scenes.Between(0, w - 1), y = scenes.Between(0, h - 1), len = scenes.Between(3, 20);
-        for (int i = 0; i < len && x + i < w; ++i) im.at(x + i, std::min(h - 1, y + i / 3)) = 0x201810;
-    }
-    return im;
-}
-
-TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
+void TexturedScreens() {
     // Frames large enough for the bound tests on 2 x 2 groups and single positions and the
     // sampled group filter; cut-outs with noise (present) or from another texture
     // (absent), similarity from 0.6 to 0.98, one and two threads.
@@ -208,10 +107,10 @@ TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
     const long long previous = SetThreadThresholdForTests(0);
     int found = 0, searches = 0;
     for (int round = 0; round < 50; ++round) {
-        Image frame = Textured(scenes, scenes.Between(40, 110), scenes.Between(24, 70));
-        Image other = Textured(scenes, frame.width, frame.height);
+        Image frame = scenes.Textured(scenes.Between(40, 110), scenes.Between(24, 70), true);
+        Image other = scenes.Textured(frame.width, frame.height, true);
         const int w = scenes.Between(4, 22), h = scenes.Between(4, 18);
-        Image cut = CutOfEither(scenes, frame, other, w, h, 4);
+        Image cut = scenes.CutOfEither(frame, other, w, h, 4);
         for (Pixel& p : cut.pixels)
             if (scenes.Between(0, 9) == 0) p ^= 0x404040;
         PicTemplate pic = PrepareTemplate(std::move(cut));
@@ -229,51 +128,75 @@ TEST(PicSearchProperty, TexturedScreensAgreeWithTheDefinition) {
     EXPECT_LT(found, searches * 9 / 10);
 }
 
-// A dark sea: each channel of each pixel drawn from a narrow dark band, with an island or
-// two of another colour.
-Image DarkSea(Scenes& scenes, int w, int h) {
-    Image im(w, h);
-    const int base = scenes.Between(0, 30);
-    for (Pixel& p : im.pixels)
-        p = MakePixel(base + scenes.Between(0, 15), base + scenes.Between(0, 15), base + scenes.Between(0, 15));
-    for (int n = scenes.Between(0, 2); n > 0; --n) {
-        const int x = scenes.Between(0, w - 8), y = scenes.Between(0, h - 8);
-        for (int i = 0; i < 64; ++i) im.at(x + i % 8, y + i / 8) = 0x6080A0;
+void ExactSearchesOverDarkFrames() {
+    // Exact searches where a probe holds at most positions of a large area, so many runs hold
+    // the first probes and are finished by the rest, and the scan learns from them. Templates
+    // cut from the frame (present) or from another such frame (absent).
+    struct DarkCase {
+        const char* name;
+        bool sea;  // else a flecked dark area
+        unsigned seed;
+        int rounds;
+        Tolerance delta;
+    };
+    const DarkCase cases[] = {
+        // Each channel from a narrow dark band: with a tolerance of 12 a probe holds at about
+        // 87 % of the positions; the frames are large enough for the row kernel to be told to
+        // test two probes before its first look. Cut-outs of 36 to 196 pixels, now and then
+        // with one pixel changed.
+        {"a dark sea", true, 8642, 40, {12, 12, 12}},
+        // A smooth dark area on the left, flecked with the grey that fills the rest. The dark
+        // pixels are the rarer colour and come first, so every position in the dark area
+        // holds at the first probes; the grey flecks give them up, and the plans move the
+        // probes that see them to the front.
+        {"a flecked dark area", false, 2026, 60, {0x20, 0x30, 0x40}},
+    };
+    for (const DarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool sea = c.sea;
+        Scenes scenes(c.seed);
+        engine_tests::TwoThreadsAlways twoThreads;
+        const long long hardBefore = HardRunsForTests(), twoBefore = TwoTogetherPlansForTests(),
+                        frontBefore = FrontLoadedPlansForTests();
+        int found = 0, searches = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            Image frame, cut;
+            if (sea) {
+                frame = scenes.DarkSea(scenes.Between(210, 300), scenes.Between(100, 140));
+                const Image other = scenes.DarkSea(frame.width, frame.height);
+                const int w = scenes.Between(6, 14), h = scenes.Between(6, 14);
+                cut = scenes.CutOfEither(frame, other, w, h, 3);
+                if (scenes.Between(0, 3) == 0) cut.at(scenes.Between(0, w - 1), scenes.Between(0, h - 1)) ^= 0x0C0000;
+            } else {
+                const int width = scenes.Between(180, 280), height = scenes.Between(130, 180),
+                          split = width * scenes.Between(30, 60) / 100;
+                frame = scenes.FleckedDark(width, height, split);
+                const Image other = scenes.FleckedDark(width, height, split);
+                const int w = scenes.Between(6, 24), h = scenes.Between(6, 24);
+                const int x0 = scenes.Between(0, split - w), y0 = scenes.Between(0, frame.height - h);
+                cut = Crop(scenes.Between(0, 2) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
+            }
+            PicTemplate pic = PrepareTemplate(std::move(cut));
+            const PicTemplate* pics[] = {&pic};
+            SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = c.delta, .sim = 1.0,
+                                  .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
+            ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round;
+            ++searches;
+        }
+        if (sea) {
+            EXPECT_GT(HardRunsForTests() - hardBefore, 100);
+            EXPECT_GT(TwoTogetherPlansForTests() - twoBefore, searches);  // FindFirstPic and FindAllPics
+            EXPECT_GT(found, searches / 5);
+            EXPECT_LT(found, searches * 4 / 5);
+        } else {
+            EXPECT_GT(FrontLoadedPlansForTests() - frontBefore, searches / 2) << "searches in a new order";
+            EXPECT_GT(found, searches / 10);
+            EXPECT_LT(found, searches * 9 / 10);
+        }
     }
-    return im;
 }
 
-TEST(PicSearchProperty, ExactSearchesOverADarkSeaAgreeWithTheDefinition) {
-    // With a tolerance of 12 a probe holds at about 87 % of the sea's positions, so many
-    // runs hold the first probes and are finished by the rest, and the scan learns from
-    // them; the frames are large enough for the row kernel to be told to test two probes
-    // before its first look. Templates of 36 to 196 pixels cut from the frame (present) or
-    // another sea (absent), now and then with one pixel changed.
-    Scenes scenes(8642);
-    const long long hardBefore = HardRunsForTests(), twoBefore = TwoTogetherPlansForTests();
-    const long long previous = SetThreadThresholdForTests(0);
-    int found = 0, searches = 0;
-    for (int round = 0; round < 40; ++round) {
-        Image frame = DarkSea(scenes, scenes.Between(210, 300), scenes.Between(100, 140));
-        Image other = DarkSea(scenes, frame.width, frame.height);
-        const int w = scenes.Between(6, 14), h = scenes.Between(6, 14);
-        Image cut = CutOfEither(scenes, frame, other, w, h, 3);
-        if (scenes.Between(0, 3) == 0) cut.at(scenes.Between(0, w - 1), scenes.Between(0, h - 1)) ^= 0x0C0000;
-        PicTemplate pic = PrepareTemplate(std::move(cut));
-        const PicTemplate* pics[] = {&pic};
-        SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {12, 12, 12}, .sim = 1.0,
-                              .dir = ScanDirFrom(scenes.Between(0, 3)), .threads = scenes.Between(1, 2)};
-        ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round;
-        ++searches;
-    }
-    SetThreadThresholdForTests(previous);
-    EXPECT_GT(HardRunsForTests() - hardBefore, 100);
-    EXPECT_GT(TwoTogetherPlansForTests() - twoBefore, searches);  // FindFirstPic and FindAllPics
-    EXPECT_GT(found, searches / 5);
-    EXPECT_LT(found, searches * 4 / 5);
-}
-
-TEST(PicSearchProperty, OneChannelMismatchesRightAtTheAllowedCount) {
+void OneChannelMismatchesRightAtTheAllowedCount() {
     // Exact cut-outs of a texture with k pixels pushed beyond the tolerance in one channel
     // (up or down), searched with a similarity that allows exactly k mismatches, one fewer
     // or one more: the bound tests count one channel per pixel and must neither count a
@@ -283,7 +206,7 @@ TEST(PicSearchProperty, OneChannelMismatchesRightAtTheAllowedCount) {
     const int d[3] = {delta.r, delta.g, delta.b};
     int atItsPlace = 0, exactRounds = 0;
     for (int round = 0; round < 400; ++round) {
-        Image frame = Textured(scenes, scenes.Between(24, 60), scenes.Between(16, 40));
+        Image frame = scenes.Textured(scenes.Between(24, 60), scenes.Between(16, 40), true);
         const int w = scenes.Between(6, 20), h = scenes.Between(6, 16);
         const int x0 = scenes.Between(0, frame.width - w), y0 = scenes.Between(0, frame.height - h);
         Image cut = Crop(frame, {x0, y0, x0 + w, y0 + h});
@@ -323,6 +246,15 @@ TEST(PicSearchProperty, OneChannelMismatchesRightAtTheAllowedCount) {
     EXPECT_GT(exactRounds, 60);
     EXPECT_EQ(atItsPlace, exactRounds);
 }
+
+const bool kAdded = engine_tests::AddProperties({
+    {"PicSearch_RandomScenes", RandomScenes},
+    {"PicSearch_TwoThreads", TwoThreads},
+    {"PicSearch_WholeBlocksWrongRightAtTheAllowedCount", WholeBlocksWrongRightAtTheAllowedCount},
+    {"PicSearch_TexturedScreens", TexturedScreens},
+    {"PicSearch_ExactSearchesOverDarkFrames", ExactSearchesOverDarkFrames},
+    {"PicSearch_OneChannelMismatchesRightAtTheAllowedCount", OneChannelMismatchesRightAtTheAllowedCount},
+});
 
 TEST(PicSearch, TransparentCornersIgnoreThatColour) {
     // A ring of 0xFF00FF around a 2x2 block: only the block must match.

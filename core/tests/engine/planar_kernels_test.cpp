@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "engine_harness.h"
 #include "kernel_versions.h"
 #include "pic_search_testing.h"
 
@@ -28,15 +29,13 @@ struct Kernel {
     PlanarExactRowFn exactRow;
     PlanarCountFn count;
     int lanes;
-    bool runs;
 };
 
 std::vector<Kernel> Kernels() {
-    __builtin_cpu_init();
-    const PlanarKernel& plain = ScalarPlanarKernel();
-    return {{"avx2", PlanarMatchAvx2, PlanarExactRowAvx2, PlanarCountAvx2, 32, __builtin_cpu_supports("avx2") != 0},
-            {"sse2", PlanarMatchSse2, PlanarExactRowSse2, PlanarCountSse2, 16, __builtin_cpu_supports("sse2") != 0},
-            {"scalar", plain.match, plain.exactRow, plain.count, 1, true}};
+    std::vector<Kernel> kernels;
+    for (const EngineKernels* t : engine_tests::KernelTables())
+        kernels.push_back({SimdName(t->level), t->planar.match, t->planar.exactRow, t->planar.count, t->planar.lanes});
+    return kernels;
 }
 
 TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
@@ -45,7 +44,6 @@ TEST(PlanarKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     constexpr int kStride = 200, kRows = 12;
     int checked = 0, matched = 0;
     for (const Kernel& k : Kernels()) {
-        if (!k.runs) continue;
         for (int round = 0; round < 400; ++round) {
             // Planes of a few base values with jitter; probes built around frame values.
             std::vector<std::uint8_t> planes[3];
@@ -107,7 +105,6 @@ TEST(PlanarKernels, ExactRowsStopAtTheFirstRunWithAMatch) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     constexpr int kStride = 400, kRows = 6;
     for (const Kernel& k : Kernels()) {
-        if (!k.runs) continue;
         int found = 0, none = 0;
         for (int round = 0; round < 600; ++round) {
             // Each channel byte is either inside every probe's range or far outside it, inside
@@ -172,9 +169,9 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     constexpr int kStride = 400, kRows = 10;
     engine_tests::LaneCounts counts;
-    for (const auto& k : engine_tests::KernelVersions(BoundCountAvx2, 128, BoundCountSse2, 64, ScalarBoundKernel().count)) {
-        if (!k.runs) continue;
-        const int vectorLanes = std::max(1, k.lanes / 4);
+    for (const EngineKernels* t : engine_tests::KernelTables()) {
+        const BoundKernel& kernel = t->bound;
+        const int vectorLanes = std::max(1, kernel.lanes / 4);
         for (int round = 0; round < 400; ++round) {
             std::vector<std::int8_t> plane(kStride * kRows);
             const int base = between(-128, 127);
@@ -190,18 +187,18 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             const int count = static_cast<int>(probes.size());
             const int maxMiss = between(0, 3) == 0 ? between(0, 3) : between(0, count + 2);
             std::uint64_t alive[kBoundWords];
-            counts.someVectorsOnly += engine_tests::SomeLanes(rng, round, vectorLanes, alive) && k.lanes > 1;
+            counts.someVectorsOnly += engine_tests::SomeLanes(rng, round, vectorLanes, alive) && kernel.lanes > 1;
             const std::uint64_t before[kBoundWords] = {alive[0], alive[1]};
             const std::ptrdiff_t at = between(0, 40);
-            k.fn(plane.data(), at, probes.data(), count, maxMiss, alive);
+            kernel.count(plane.data(), at, probes.data(), count, maxMiss, alive);
             auto held = [&](int lane) {
                 int n = 0;
                 for (const auto& q : probes)
                     n += plane[static_cast<std::size_t>(at + lane + q.offset)] >= static_cast<std::int8_t>(q.threshold4);
                 return n;
             };
-            ASSERT_TRUE(engine_tests::LanesLikeThePlainCount(k.lanes, before, alive, maxMiss, held, counts))
-                << k.name << " round " << round << ", " << count << " tests";
+            ASSERT_TRUE(engine_tests::LanesLikeThePlainCount(kernel.lanes, before, alive, maxMiss, held, counts))
+                << SimdName(t->level) << " round " << round << ", " << count << " tests";
         }
     }
     counts.ExpectEnough();

@@ -1,6 +1,6 @@
 // The probe order of exact searches over smooth areas: the probes that give up the
-// positions the first probes let through move to the front, the others keep their order;
-// and searches over dark, smooth frames answer as the definition does.
+// positions the first probes let through move to the front, the others keep their order.
+// Whole searches over dark, smooth frames: pic_search_property_test.cpp.
 #include "probe_order.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "pic_search.h"
-#include "pic_search_testing.h"
-#include "reference_search.h"
 
 namespace {
 
@@ -84,51 +81,6 @@ TEST(ProbeOrder, ProbesThatGiveUpThePositionsTheFirstOnesLetThroughComeFirst) {
             EXPECT_EQ(old->color, p.color);
         }
     }
-}
-
-TEST(ProbeOrder, ExactSearchesOverDarkSmoothFramesAnswerAsTheDefinition) {
-    // Frames with a smooth dark area on the left, flecked with the grey that fills the rest;
-    // templates cut from the dark area of the frame (present) or of another such frame
-    // (absent). The dark pixels are the rarer colour and come first, so every position in
-    // the dark area holds at the first probes; the grey flecks give them up.
-    std::mt19937 rng(2026);
-    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto flecked = [&](int w, int h, int split) {
-        Image im(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int n = between(-2, 2);
-                im.at(x, y) = x >= split || between(0, 24) == 0 ? Grey(0x50 + n) : MakePixel(0x18 + n, 0x18, 0x30 + n);
-            }
-        return im;
-    };
-    const long long before = FrontLoadedPlansForTests();
-    int found = 0, searches = 0;
-    for (int round = 0; round < 60; ++round) {
-        const int width = between(180, 280), height = between(130, 180), split = width * between(30, 60) / 100;
-        Image frame = flecked(width, height, split);
-        Image other = flecked(width, height, split);
-        const int w = between(6, 24), h = between(6, 24);
-        const int x0 = between(0, split - w), y0 = between(0, frame.height - h);
-        Image cut = Crop(between(0, 2) == 0 ? other : frame, {x0, y0, x0 + w, y0 + h});
-        PicTemplate pic = PrepareTemplate(std::move(cut));
-        const PicTemplate* pics[] = {&pic};
-        SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = kDelta, .sim = 1.0,
-                              .dir = ScanDirFrom(between(0, 3)), .threads = between(1, 2)};
-        std::optional<PicMatch> expected = ReferenceFindFirstPic(frame, pics, options);
-        std::optional<PicMatch> actual = FindFirstPic(frame, pics, options);
-        ASSERT_EQ(actual.has_value(), expected.has_value()) << "round " << round;
-        if (expected) {
-            EXPECT_EQ(actual->x, expected->x) << "round " << round;
-            EXPECT_EQ(actual->y, expected->y) << "round " << round;
-        }
-        ASSERT_EQ(FindAllPics(frame, pics, options), ReferenceFindAllPics(frame, pics, options)) << "round " << round;
-        found += expected.has_value();
-        ++searches;
-    }
-    EXPECT_GT(FrontLoadedPlansForTests() - before, searches / 2) << "searches in a new order";
-    EXPECT_GT(found, searches / 10);
-    EXPECT_LT(found, searches * 9 / 10);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The vector instructions every kernel and filter takes are the processor's own. Run by
-// the 32-bit build under emulated processors (QEMU_CPU), with TM_EXPECT_SIMD naming what
-// that processor offers: the engine tests that run on the same processors then cover each
-// path of the search.
-#include "simd_level.h"
+// The kernels searches take are those of the processor's own instruction set, or of the
+// lower one TM_SIMD names. Run by the 32-bit build under emulated processors (QEMU_CPU),
+// with TM_EXPECT_SIMD naming the level the run must take: the engine tests that run on the
+// same processors then cover each path of the search. Natively, TM_SIMD forces each level.
+#include "engine_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,13 @@
 
 namespace {
 
-std::string Name(engine::SimdLevel level) {
-    switch (level) {
-        case engine::SimdLevel::kNone: return "none";
-        case engine::SimdLevel::kSse2: return "sse2";
-        case engine::SimdLevel::kAvx2: return "avx2";
-    }
-    return "?";
-}
-
-TEST(SimdLevel, IsWhatTheProcessorOfThisRunOffers) {
+TEST(SimdLevel, SearchesTakeTheLevelOfThisRun) {
     const char* expected = std::getenv("TM_EXPECT_SIMD");
-    ASSERT_NE(expected, nullptr) << "TM_EXPECT_SIMD names the level the processor of this run offers";
-    EXPECT_EQ(Name(engine::BestSimd()), expected);
+    ASSERT_NE(expected, nullptr) << "TM_EXPECT_SIMD names the level the kernels of this run must have";
+    EXPECT_EQ(std::string(engine::SimdName(engine::ActiveKernels().level)), expected);
+    if (std::getenv("TM_SIMD") == nullptr) {
+        EXPECT_EQ(std::string(engine::SimdName(engine::BestSimd())), expected);
+    }
 }
 
 }  // namespace

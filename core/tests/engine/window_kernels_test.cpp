@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine_harness.h"
 #include "kernel_versions.h"
 #include "pic_search_testing.h"
 #include "frame_planes.h"
@@ -34,8 +35,10 @@ TEST(WindowPlanes, HoldTheRangeOfEveryWindowCutAtTheAreaEdges) {
         for (Pixel& p : frame.pixels) p = static_cast<Pixel>(between(0, 0xFFFFFF));
         const int l = between(0, frame.width - 1), t = between(0, frame.height - 1);
         const Rect area{l, t, between(l + 1, frame.width), between(t + 1, frame.height)};
+        // Each level the processor runs makes the planes in turn.
+        const std::vector<SimdLevel> levels = RunnableLevels();
         FramePlanes planes;
-        ResetFramePlanes(frame, area, planes);
+        ResetFramePlanes(frame, area, KernelsFor(levels[static_cast<std::size_t>(round) % levels.size()]), planes);
         planes.Make(0, area.height());
         const int sizes[][2] = {{2, 4}, {4, 8}, {2, 16}, {8, 16}};
         WindowPlanes windows[2];
@@ -72,8 +75,8 @@ TEST(WindowKernels, EveryInstructionSetCountsLikeThePlainLoop) {
     constexpr int kColumns = 300, kRows = 8;
     constexpr std::ptrdiff_t kPlaneBytes = kColumns * kRows;
     engine_tests::LaneCounts counts;
-    for (const auto& k : engine_tests::KernelVersions(WindowCountAvx2, 128, WindowCountSse2, 64, ScalarWindowKernel().count)) {
-        if (!k.runs) continue;
+    for (const EngineKernels* t : engine_tests::KernelTables()) {
+        const WindowKernel& kernel = t->window;
         for (int round = 0; round < 300; ++round) {
             // Windows around one colour, each channel's least at most its greatest; ranges
             // around the same colour, so that tests hold on either side of either channel,
@@ -108,10 +111,10 @@ TEST(WindowKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             const int count = static_cast<int>(probes.size());
             const int maxMiss = between(0, 3) == 0 ? between(0, 3) : between(0, count + 2);
             std::uint64_t alive[kBoundWords];
-            counts.someVectorsOnly += engine_tests::SomeLanes(rng, round, std::max(1, k.lanes / 4), alive) && k.lanes > 1;
+            counts.someVectorsOnly += engine_tests::SomeLanes(rng, round, std::max(1, kernel.lanes / 4), alive) && kernel.lanes > 1;
             const std::uint64_t before[kBoundWords] = {alive[0], alive[1]};
             const std::ptrdiff_t at = between(0, 40);
-            k.fn(planes.data(), kPlaneBytes, at, probes.data(), count, maxMiss, alive);
+            kernel.count(planes.data(), kPlaneBytes, at, probes.data(), count, maxMiss, alive);
             auto held = [&](int lane) {
                 int n = 0;
                 for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -125,8 +128,8 @@ TEST(WindowKernels, EveryInstructionSetCountsLikeThePlainLoop) {
                 }
                 return n;
             };
-            ASSERT_TRUE(engine_tests::LanesLikeThePlainCount(k.lanes, before, alive, maxMiss, held, counts))
-                << k.name << " round " << round << ", " << count << " tests";
+            ASSERT_TRUE(engine_tests::LanesLikeThePlainCount(kernel.lanes, before, alive, maxMiss, held, counts))
+                << SimdName(t->level) << " round " << round << ", " << count << " tests";
         }
     }
     counts.ExpectEnough();

@@ -1,11 +1,9 @@
-// The planar kernels for SSE2: 16 positions a call, and the bound and window kernels, 64. Compiled
-// with -msse2 (the 32-bit build's default has none); the dispatch calls it only where the
-// processor has SSE2.
+// The SSE2 kernels: the planar kernels 16 positions a call, the bound and window kernels 64,
+// the group filter 4, the rows 16 bytes a step. Compiled with -msse2 (the 32-bit build's
+// default has none); KernelsFor hands out this table only where the processor has SSE2.
 #include <emmintrin.h>
 
-#include "bound_kernels.h"
-#include "planar_kernels.h"
-#include "window_kernels.h"
+#include "engine_kernels.h"
 
 namespace {
 
@@ -44,40 +42,37 @@ inline void TallyStore(Tally t, std::uint16_t* out) {
 inline Vec GreaterThan(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
 inline Vec Add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
 inline Vec Repeat4(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+inline Vec Equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
+inline Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+inline Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+inline Vec Greater32(Vec a, Vec b) { return _mm_cmpgt_epi32(a, b); }
+inline unsigned Mask32(Vec a) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(a))); }
 
 #include "planar_kernels_simd.h"
 #include "bound_kernels_simd.h"
 #include "window_kernels_simd.h"
+#include "range_filter_simd.h"
+#include "row_kernels_sse2.h"
+
+static_assert(kBoundLanes <= engine::kMaxBoundLanes);
 
 }  // namespace
 
 namespace engine {
 
-std::uint32_t PlanarMatchSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                              const PlanarProbe* probes, int count, int maxMiss, std::uint32_t alive) {
-    return PlanarMatchBody(r, g, b, at, probes, count, maxMiss, alive);
-}
-
-int PlanarExactRowSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                       std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                       const PlanarProbe* probes, int count, int together, std::uint32_t* found) {
-    return PlanarExactRowBody(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, together, found);
-}
-
-void PlanarCountSse2(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                     const PlanarProbe* probes, int count, std::uint16_t* matches) {
-    PlanarCountBody(r, g, b, at, probes, count, matches);
-}
-
-void BoundCountSse2(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
-                    std::uint64_t* alive) {
-    static_assert(kBoundLanes <= kMaxBoundLanes);
-    BoundCountBody(base, at, probes, count, maxMiss, alive);
-}
-
-void WindowCountSse2(const std::int8_t* base, std::ptrdiff_t planeBytes, std::ptrdiff_t at, const WindowProbe* probes,
-                     int count, int maxMiss, std::uint64_t* alive) {
-    WindowCountBody(base, planeBytes, at, probes, count, maxMiss, alive);
-}
+constinit const EngineKernels kSse2Kernels{
+    .level = SimdLevel::kSse2,
+    .planar = {kLanes, PlanarMatchBody, PlanarExactRowBody, PlanarCountBody},
+    .bound = {kBoundLanes, BoundCountBody},
+    .window = {kBoundLanes, WindowCountBody},
+    .range = {kRangeLanes, RangeFilterBody},
+    .splitChannels = SplitSse2,
+    .flipBytes = FlipSse2,
+    .pairRow = PairRowSse2,
+    .pickPixels = Pick4Sse2,
+    .pickGroups = PickGroupsSse2,
+    .copyColours = CopySse2,
+    .sameColours = SameSse2,
+};
 
 }  // namespace engine
