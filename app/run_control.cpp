@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <iterator>
-
 #include "emulator_binding.h"
 #include "emulator_watch.h"
 #include "globals.h"
@@ -37,12 +35,6 @@ void ShowMissingTemplate(int which) { ShowMessage(MissingTemplateText(which), MB
 
 void ShellOpen(const std::string& address) {
     ShellExecuteW(nullptr, L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-std::string WindowTitle(HWND window) {
-    wchar_t title[256] = {};
-    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
-    return Narrow(title);
 }
 
 }  // namespace

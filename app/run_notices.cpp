@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "template_files.h"
 #include "text.h"
 #include "title_notices.h"
-#include "url_parts.h"
 
 namespace {
 
@@ -42,17 +40,11 @@ std::string LocalMinute() {
     return text;
 }
 
-std::string EmulatorTitle() {
-    wchar_t title[256] = {};
-    if (EmulatorWindow) GetWindowTextW(EmulatorWindow, title, static_cast<int>(std::size(title)));
-    return Narrow(title);
-}
-
 // What every notice tells: the emulator window, the run's counters, the time.
 Notice RunNotice(NoticeKind kind) {
     Notice notice;
     notice.kind = kind;
-    notice.windowTitle = EmulatorTitle();
+    if (EmulatorWindow) notice.windowTitle = WindowTitle(EmulatorWindow);
     if (RunStats) {
         notice.rounds = static_cast<uint64_t>(std::max(RunStats->Rounds, 0));
         notice.coins = static_cast<uint64_t>(std::max(RunStats->Coins, 0));
@@ -84,10 +76,6 @@ std::string TestPicture() {
     return EncodeJpeg(picture, kStuckScreenJpegQuality);
 }
 
-std::string ChannelName(const Channel& channel) {
-    return std::string(ChannelKindName(channel.kind)) + " " + RedactedUrl(channel.url);
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
@@ -106,7 +94,7 @@ void StartNotices() {
         std::lock_guard<std::mutex> lock(sink->mutex);
         if (sink->open) LogEventFromAnyThread(line);
     });
-    LogEvent("notices go to " + ChannelName(*settings.channel) +
+    LogEvent("notices go to " + ShownChannel(*settings.channel) +
              (settings.everyRounds > 0 ? ", progress every " + std::to_string(settings.everyRounds) + " rounds" : ""));
 }
 
@@ -159,7 +147,7 @@ int RunNotifyTest() {
     Notice notice = RunNotice(NoticeKind::Test);
     notice.jpeg = TestPicture();
     const SendResult result = SendNoticeNow(*settings.channel, notice);
-    const std::string channel = ChannelName(*settings.channel);
+    const std::string channel = ShownChannel(*settings.channel);
     if (result.delivered) {
         ShowMessage("测试消息已送达：\n" + channel, MB_ICONINFORMATION);
         return 0;

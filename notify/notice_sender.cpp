@@ -229,7 +229,7 @@ NoticeSender::NoticeSender(Channel channel, Report report, SendTiming timing) : 
     state_->channel = std::move(channel);
     state_->report = std::move(report);
     state_->timing = timing;
-    state_->shownChannel = std::string(ChannelKindName(state_->channel.kind)) + " " + RedactedUrl(state_->channel.url);
+    state_->shownChannel = ShownChannel(state_->channel);
     std::thread([s = state_] {
         for (;;) {
             Notice notice;

@@ -65,6 +65,13 @@ const char* ChannelKindName(ChannelKind kind) {
     return "webhook";
 }
 
+std::string ShownChannel(const Channel& channel) {
+    std::string shown = ChannelKindName(channel.kind);
+    shown += ' ';
+    shown += RedactedUrl(channel.url);
+    return shown;
+}
+
 ChannelKind ChannelKindOfHost(const std::string& host) {
     const std::string lower = Lower(host);
     for (const KindRow& row : kKinds)

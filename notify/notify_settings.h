@@ -37,6 +37,10 @@ struct NotifyFileValues {
 // The name kind= takes for each channel ("wecom"), for the log too.
 const char* ChannelKindName(ChannelKind kind);
 
+// "wecom https://qyapi.weixin.qq.com/…": the channel as the log, the title and message
+// boxes show it, its address cut short at the host.
+std::string ShownChannel(const Channel& channel);
+
 // The kind a known service's host stands for; any other host is a generic webhook.
 ChannelKind ChannelKindOfHost(const std::string& host);
 

@@ -35,3 +35,9 @@ std::string SystemErrorText(DWORD error) {
     if (length > 0) text += " (" + Narrow(words, static_cast<int>(length)) + ")";
     return text;
 }
+
+std::string WindowTitle(HWND window) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    return Narrow(title);
+}

@@ -15,3 +15,8 @@ BSTR NewBstr(const std::string& utf8);
 // "error 5 (Access is denied.)": a system error code with the system's own words for it,
 // in the system's language; the code alone when the system has none.
 std::string SystemErrorText(DWORD error);
+
+// A window's title, up to 255 characters. GetWindowTextW alone: for another process's
+// window it reads the title Windows keeps, sending no message, so a hung window never
+// holds the caller (GetWindowTextLengthW would ask it).
+std::string WindowTitle(HWND window);

@@ -74,6 +74,7 @@ TEST(NotifySettings, AChannelKeepsItsAddressAndKeys) {
     EXPECT_EQ(settings.channel->parts.port, 443);
     EXPECT_EQ(settings.channel->parts.target, "/robot/send?access_token=T0K");
     EXPECT_EQ(settings.channel->secret, "SECabc");
+    EXPECT_EQ(ShownChannel(*settings.channel), "dingtalk https://oapi.dingtalk.com/…");
 }
 
 // What the log says of a refused setting names it and never shows the key.
