@@ -32,18 +32,6 @@ bool WriteShortStallLimit(const ProgramProcess& program) {
 
 class EmulatorNotices : public UnattendedRun {
 protected:
-    std::string Title() const {
-        wchar_t title[128] = {};
-        GetWindowTextW(program_.Window(), title, 128);
-        return Narrow(title);
-    }
-    std::vector<std::string> Log() const { return LogLines(program_ / L"Log\\TarnholdMoney.log"); }
-    // The first log line that starts with `start`, or "" when there is none.
-    std::string LogLineStarting(const std::string& start) const {
-        for (const std::string& line : Log())
-            if (StartsWith(line, start)) return line;
-        return "";
-    }
     // A run whose round waits for a picture that does not come (the stand-in takes no
     // click), with nothing in the title.
     void LetTheRoundWait() {
@@ -63,12 +51,6 @@ protected:
         const int first = at(began), second = at(ended);
         EXPECT_GE(first, 0) << testing::PrintToString(lines);
         EXPECT_GT(second, first) << testing::PrintToString(lines);
-    }
-    std::vector<std::wstring> StuckScreens() const {
-        std::vector<std::wstring> stuck;
-        for (const std::wstring& name : FileNamesIn(program_ / L"Log"))
-            if (name.starts_with(L"stuck-")) stuck.push_back(name);
-        return stuck;
     }
 };
 

@@ -14,7 +14,6 @@
 
 #include "bmp.h"
 #include "child_process.h"
-#include "folder_listing.h"
 #include "recording_server.h"
 #include "request_reader.h"
 #include "sent_picture.h"
@@ -56,17 +55,6 @@ class RunNotices : public UnattendedRun {
 protected:
     void PrepareFolder() override { ASSERT_TRUE(WriteSettings(program_, "url=" + HookAddress(server_) + "\r\n")); }
 
-    std::string Title() const {
-        wchar_t title[160] = {};
-        GetWindowTextW(program_.Window(), title, 160);
-        return Narrow(title);
-    }
-    std::vector<std::string> Log() const { return LogLines(program_ / L"Log\\TarnholdMoney.log"); }
-    std::string LogLineStarting(const std::string& start) const {
-        for (const std::string& line : Log())
-            if (StartsWith(line, start)) return line;
-        return "";
-    }
     // Neither the log nor the title shows the address past its host.
     void ExpectNoKeyShown() const {
         for (const std::string& line : Log()) {
@@ -78,11 +66,6 @@ protected:
     // Waits for `count` requests while this thread's windows (the stand-in's) go on answering.
     static bool Received(RecordingServer& server, size_t count, int milliseconds) {
         return WaitUntil([&] { return server.Requests().size() >= count; }, milliseconds);
-    }
-    std::wstring StuckScreen() const {
-        for (const std::wstring& name : FileNamesIn(program_ / L"Log"))
-            if (name.starts_with(L"stuck-")) return program_ / (L"Log\\" + name);
-        return L"";
     }
 
     RecordingServer server_;
@@ -116,8 +99,8 @@ TEST_F(Stall, AStallSendsTheStuckScreenAndItsEndSendsStallOver) {
     const engine::Image sent = DecodedPicture(Base64Decoded(json["image_base64"]));
     ASSERT_EQ(sent.width, kClientWidth);
     ASSERT_EQ(sent.height, kClientHeight);
-    ASSERT_TRUE(WaitUntil([&] { return !StuckScreen().empty(); }));
-    const std::optional<engine::Image> saved = engine::DecodeBmp(ReadWholeFile(StuckScreen()));
+    ASSERT_TRUE(WaitUntil([&] { return !StuckScreens().empty(); }));
+    const std::optional<engine::Image> saved = engine::DecodeBmp(ReadWholeFile(program_ / (L"Log\\" + StuckScreens()[0])));
     ASSERT_TRUE(saved.has_value());
     int distant = 0, probes = 0;
     for (int y = 10; y < kClientHeight; y += 40)

@@ -268,17 +268,6 @@ protected:
         const std::string text = "\xEF\xBB\xBF[run]\r\nstall_minutes=0.05\r\n";
         ASSERT_TRUE(WriteWholeFile(program_ / L"TarnholdMoney.ini", text.data(), text.size()));
     }
-    std::string Title() const {
-        wchar_t title[128] = {};
-        GetWindowTextW(program_.Window(), title, 128);
-        return Narrow(title);
-    }
-    std::vector<std::wstring> StuckScreens() const {
-        std::vector<std::wstring> stuck;
-        for (const std::wstring& name : FileNamesIn(program_ / L"Log"))
-            if (name.starts_with(L"stuck-")) stuck.push_back(name);
-        return stuck;
-    }
 };
 
 // The game hangs on its lobby: the wait for template 2 passes the limit, the title tells

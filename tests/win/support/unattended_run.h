@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "file_utils.h"
+#include "folder_listing.h"
 #include "lines_or_fail.h"
 #include "game_window.h"
 #include "main_window.h"
@@ -28,6 +29,19 @@
 inline constexpr char kNoEmulator[] = "没有找到安卓模拟器窗口。";
 // Long enough for a round of the program against the stand-in on a loaded machine.
 inline constexpr int kRoundTime = 60000;
+
+// The run log's lines without their time, which must be "yyyy-mm-dd hh:mm:ss ".
+inline std::vector<std::string> LogLines(const std::wstring& path) {
+    std::vector<std::string> lines = ReadLinesOrFail(path);
+    for (std::string& line : lines) {
+        const bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
+                           line[16] == ':' && line[19] == ' ';
+        line = timed ? line.substr(20) : "untimed: " + line;
+    }
+    return lines;
+}
+
+inline bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // The stand-in's own pictures as the program's templates, in its folder's Bin\Img.
 inline bool WriteStandInTemplates(const ProgramProcess& program) {
@@ -119,6 +133,23 @@ protected:
     void CloseEmulator() { standIn_.reset(); }
 
     std::string Text(int row) const { return program_.Text(row); }
+    // The main window's title (the taskbar's text), where the program's notices stand.
+    std::string Title() const { return WindowTitle(program_.Window()); }
+    // The run log's lines without their time.
+    std::vector<std::string> Log() const { return LogLines(program_ / L"Log\\TarnholdMoney.log"); }
+    // The first log line that starts with `start`, or "" when there is none.
+    std::string LogLineStarting(const std::string& start) const {
+        for (const std::string& line : Log())
+            if (StartsWith(line, start)) return line;
+        return "";
+    }
+    // The stuck screens saved in the log's folder, their names in time order.
+    std::vector<std::wstring> StuckScreens() const {
+        std::vector<std::wstring> stuck;
+        for (const std::wstring& name : FileNamesIn(program_ / L"Log"))
+            if (name.starts_with(L"stuck-")) stuck.push_back(name);
+        return stuck;
+    }
     double Minutes() const { return std::strtod(Text(MinutesLabel).c_str(), nullptr); }
 
     // Presses "GO!" as a person would and waits until the run shows as started.
@@ -163,16 +194,3 @@ protected:
     std::wstring log_ = program_ / L"standin.log";
     std::unique_ptr<StandIn> standIn_;
 };
-
-// The run log's lines without their time, which must be "yyyy-mm-dd hh:mm:ss ".
-inline std::vector<std::string> LogLines(const std::wstring& path) {
-    std::vector<std::string> lines = ReadLinesOrFail(path);
-    for (std::string& line : lines) {
-        const bool timed = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
-                           line[16] == ':' && line[19] == ' ';
-        line = timed ? line.substr(20) : "untimed: " + line;
-    }
-    return lines;
-}
-
-inline bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
