@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <limits>
 #include <set>
 #include <thread>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "bound_kernels.h"
 #include "color_sample.h"
 #include "engine_kernels.h"
-#include "exact_order.h"
 #include "frame_planes.h"
 #include "match_kernels.h"
 #include "mismatch_bound.h"
@@ -135,20 +133,6 @@ void AddBoundTests(Frame& frame, const PicTemplate& pic, Tolerance delta, Plan& 
     plan.bound = &planes;
 }
 
-// An exact row kernel tests the first two probes of a run before its first look where the
-// first alone leaves positions in at least this share of runs. Measured on the benchmark's
-// frames (AVX2), a run a look: 3 to 16 % less time where a tenth or more of the runs held the
-// first probe, 2 to 8 % more where fewer than a twentieth did, whose runs end at the first
-// probe; with two runs a look, still 4 to 8 % less on the world map's dark sea.
-constexpr double kTwoProbesTogetherFrom = 0.1;
-
-// How many template pixels are ordered by rarity before the rest. An exact search gives
-// most positions up at one of its first probes, so ranking 1024 pixels spread over the
-// template serves it as well as ranking all: on real pictures the first probes then come
-// from more places of the template and are less alike, and for 128 x 128 the ranking costs
-// a sixteenth. Searches that allow mismatches count many probes per position and rank all.
-int RankedProbes(int maxMiss) { return maxMiss == 0 ? 1024 : std::numeric_limits<int>::max(); }
-
 std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchOptions& options) {
     const Rect area = frame.area();
     const Image& im = pic.image;
@@ -162,7 +146,7 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
     // The probes by rarity, for positions `stride` pixels a row; an exact search then puts
     // first those that give up the positions the first ones let through.
     auto orderedProbes = [&](int stride) {
-        std::vector<Probe> probes = OrderProbes(pic, stride, frame.sample(), options.delta, RankedProbes(plan.maxMiss));
+        std::vector<Probe> probes = OrderProbes(pic, stride, frame.sample(), options.delta, RankedProbeCount(plan.maxMiss));
         if (plan.maxMiss == 0 && FrontLoadForHardPositions(probes, stride, frame.image(), plan.corners, options.delta))
             g_frontLoadedPlans.fetch_add(1, std::memory_order_relaxed);
         return probes;
@@ -178,8 +162,8 @@ std::optional<Plan> MakePlan(Frame& frame, const PicTemplate& pic, const SearchO
             plan.planar.push_back(ProbeBetween(static_cast<std::int32_t>(p.offset), lo, hi));
         }
         if (plan.maxMiss == 0 && probes.size() >= 2 &&
-            FirstProbeRunShare(probes[0], plan.planes->stride, frame.image(), plan.corners, d, plan.kernels->planar.lanes) >=
-                kTwoProbesTogetherFrom) {
+            ProbesBeforeFirstLook(probes[0], plan.planes->stride, frame.image(), plan.corners, d,
+                                  plan.kernels->planar.lanes) == 2) {
             plan.together = 2;
             g_twoTogetherPlans.fetch_add(1, std::memory_order_relaxed);
         }
@@ -396,7 +380,7 @@ bool ScanRow(const Plan& plan, const Image& frame, GroupBits& groups, ExactOrder
             const std::ptrdiff_t step = left ? -lanes : lanes;
             const auto firstAlive = static_cast<std::uint32_t>(inside(firstX, lanes));
             const auto lastAlive = static_cast<std::uint32_t>(inside(lastX, lanes));
-            const int count = order.count(), first = order.first();
+            const int count = order.count(), first = order.probesBeforeHard();
             std::uint32_t held = 0;
             // Counted for the tests once a row, not with an atomic add in the loop that both
             // threads of a scan run.

@@ -20,7 +20,7 @@ long long TwoThreadScansForTests();
 // How many runs of positions the bound tests (mismatch_bound.h) have looked at so far.
 long long BoundRunsForTests();
 // How many runs of positions exact searches have finished after they held the first
-// probes (exact_order.h).
+// probes (probe_order.h).
 long long HardRunsForTests();
 // How many exact searches so far moved probes to the front for the hard positions of
 // their frame (probe_order.h).

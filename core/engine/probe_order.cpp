@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -10,6 +11,8 @@
 #include "color_sample.h"
 
 namespace engine {
+
+int RankedProbeCount(int maxMiss) { return maxMiss == 0 ? 1024 : std::numeric_limits<int>::max(); }
 
 std::vector<Probe> OrderProbes(const PicTemplate& pic, int frameWidth, const ColorSample& sample, Tolerance delta,
                                int ranked) {
@@ -257,6 +260,30 @@ double FirstProbeRunShare(const Probe& first, std::ptrdiff_t stride, const Image
             }
     }
     return static_cast<double>(held) / kShareRuns;
+}
+
+
+// Measured on the benchmark's frames (AVX2), a run a look: testing two probes first cost
+// 3 to 16 % less time where a tenth or more of the runs held the first probe, 2 to 8 % more
+// where fewer than a twentieth did, whose runs end at the first probe; with two runs a look,
+// still 4 to 8 % less on the world map's dark sea.
+constexpr double kTwoProbesFirstFrom = 0.1;
+
+int ProbesBeforeFirstLook(const Probe& first, std::ptrdiff_t stride, const Image& frame, Rect corners, Tolerance delta,
+                          int lanes) {
+    return FirstProbeRunShare(first, stride, frame, corners, delta, lanes) >= kTwoProbesFirstFrom ? 2 : 1;
+}
+
+void ExactOrder::Learn(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at) {
+    const auto rest = probes_.begin() + probesBeforeHard();
+    const auto probe = std::find_if(rest, probes_.end(), [&](const PlanarProbe& p) { return !InsideAll(p, r, g, b, at); });
+    if (probe == probes_.end()) return;
+    if (own_.empty()) own_.assign(probes_.begin(), probes_.end());
+    const auto mine = own_.begin() + (probe - probes_.begin());
+    if (learnt_ == kMostLearnt) --learnt_;  // the last one learnt goes back among the rest
+    std::rotate(own_.begin() + kLearntAt + learnt_, mine, mine + 1);
+    probes_ = own_;
+    ++learnt_;
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Which probe an exact scan learns to try early, and where the probes learnt stand.
-#include "exact_order.h"
+#include "probe_order.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(ExactOrder, TheFirstProbeFailedAfterTheHardRunsOnesMovesUpAndTheFirstLearnt
 TEST(ExactOrder, FewProbesAreNeverHard) {
     const std::vector<PlanarProbe> probes = ProbesFor100(ExactOrder::kHardAfter);
     ExactOrder order(probes);
-    EXPECT_EQ(order.first(), ExactOrder::kHardAfter);
+    EXPECT_EQ(order.probesBeforeHard(), ExactOrder::kHardAfter);
     LearnFrom(order, ExactOrder::kHardAfter, {31});
     EXPECT_EQ(Offsets(order), Identity(ExactOrder::kHardAfter));
 }
