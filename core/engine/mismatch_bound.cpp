@@ -1,28 +1,22 @@
 #include "mismatch_bound.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "band_sort.h"
 #include "engine_kernels.h"
+#include "probe_order.h"
 
 namespace engine {
 
 std::vector<BoundTest> ChooseBoundTests(const PicTemplate& pic, const ColorSample& sample, Tolerance delta) {
-    const Image& im = pic.image;
-    const int count = im.width * im.height;
     const int d[3] = {delta.r, delta.g, delta.b};
-    // Visit the template in a scattered order, so that among tests that hold equally
-    // often, neighbours (which tend to agree) do not follow each other.
-    int stride = 7919;
-    while (count > 1 && std::gcd(stride, count) != 1) stride += 2;
     std::vector<std::pair<int, BoundTest>> ranked;
     ranked.reserve(static_cast<std::size_t>(pic.opaque) * 2);
     int mostHeld = 1;
-    for (int i = 0, k = 0; i < count; ++i, k = static_cast<int>((k + static_cast<long long>(stride)) % count)) {
-        const int x = k % im.width, y = k / im.width;
-        if (!pic.counts(x, y)) continue;
-        const Pixel p = im.at(x, y);
+    // In the scattered order, so that among tests that hold equally often, neighbours
+    // (which tend to agree) do not follow each other.
+    ForEachCountedScattered(pic, [&](int x, int y) {
+        const Pixel p = pic.image.at(x, y);
         const int v[3] = {Red(p), Green(p), Blue(p)};
         int best = 0, bestHeld = -1, above[3], below[3];
         for (int c = 0; c < 3; ++c) {
@@ -47,7 +41,7 @@ std::vector<BoundTest> ChooseBoundTests(const PicTemplate& pic, const ColorSampl
             ranked.push_back({below[best], t});
             mostHeld = std::max(mostHeld, below[best]);
         }
-    }
+    });
     // Most often held first, in 1024 bands.
     constexpr int kBands = 1024;
     for (auto& [held, t] : ranked)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine_kernels.h"
+#include "probe_order.h"
 
 namespace engine {
 
@@ -73,6 +74,7 @@ void BuildRangeImages(const Image& frame, Rect area, const EngineKernels& kernel
 std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImages& ranges, const ColorSample& sample,
                                         Tolerance delta, int maxMiss, double worthIt) {
     constexpr int kBlockSamples = 64;
+    constexpr std::uint32_t kBlockSampleSeed = 0x9E3779B9u;
     const Image& im = pic.image;
     const int d[3] = {delta.r, delta.g, delta.b};
     std::vector<std::pair<int, RangeBlock>> ranked;
@@ -116,13 +118,11 @@ std::vector<RangeBlock> MakeRangeBlocks(const PicTemplate& pic, const RangeImage
     std::vector<std::pair<int, RangeBlock>> proved;
     proved.reserve(ranked.size());
     for (const auto& [rank, b] : ranked) proved.push_back({0, b});
-    std::uint32_t seed = 0x9E3779B9u;
+    FixedSequence draws(kBlockSampleSeed);
     int rejected = 0;
     for (int s = 0; s < kBlockSamples && groupsWide > 0 && rows > 0; ++s) {
-        seed = seed * 1664525u + 1013904223u;
-        const int k = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(groupsWide));
-        seed = seed * 1664525u + 1013904223u;
-        const int y = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(rows));
+        const int k = draws.BelowByRemainder(groupsWide);
+        const int y = draws.BelowByRemainder(rows);
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * ranges.width + k;
         int sum = 0;
         for (auto& [pixels, b] : proved)
