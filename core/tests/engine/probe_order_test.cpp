@@ -1,19 +1,90 @@
-// The probe order of exact searches over smooth areas: the probes that give up the
-// positions the first probes let through move to the front, the others keep their order.
+// The ordering policy's pieces: the scattered order visits every pixel once; the generator
+// reaches every number below its bound and no other; front-loading moves to the front the
+// probes that give up the positions the first probes let through, the others keeping their
+// order; an exact scan learns which probe to try early, and where the probes learnt stand.
 // Whole searches over dark, smooth frames: pic_search_property_test.cpp.
 #include "probe_order.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using namespace engine;
+
+TEST(ProbeOrder, TheScatteredOrderVisitsEveryPixelOnce) {
+    struct Size {
+        int width, height;
+    };
+    // 7919 is prime; 7921 = 89 * 89, 7923 = 3 * 19 * 139 and 7925 = 5 * 5 * 317 are the
+    // steps taken when the pixel count shares a factor with the ones before.
+    const Size sizes[] = {{1, 1}, {3, 5}, {64, 48}, {128, 128}, {89, 89},
+                          {7919, 1}, {1, 7919}, {7919, 89}, {7919, 267}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        std::vector<int> visits(static_cast<std::size_t>(s.width) * s.height, 0);
+        long long calls = 0, outside = 0;
+        ForEachScattered(s.width, s.height, [&](int x, int y) {
+            ++calls;
+            if (x < 0 || x >= s.width || y < 0 || y >= s.height) ++outside;
+            else ++visits[static_cast<std::size_t>(y) * s.width + x];
+        });
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(calls, static_cast<long long>(visits.size()));
+        EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), static_cast<long>(visits.size()));
+    }
+}
+
+TEST(ProbeOrder, TheScatteredOrderOfATemplateVisitsTheCountedPixelsOnce) {
+    // Corners of one colour make that colour transparent: here a frame and a cross of it.
+    Image im(23, 17);
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            im.at(x, y) = x == 0 || y == 0 || x == im.width - 1 || y == im.height - 1 || x == 11 || y == 8
+                              ? MakePixel(1, 2, 3)
+                              : MakePixel(x * 10, y * 10, 200);
+    const PicTemplate pic = PrepareTemplate(im);
+    ASSERT_TRUE(pic.transparent.has_value());
+    std::vector<int> visits(im.pixels.size(), 0);
+    int calls = 0;
+    ForEachCountedScattered(pic, [&](int x, int y) {
+        ++calls;
+        ++visits[static_cast<std::size_t>(y) * im.width + x];
+    });
+    EXPECT_EQ(calls, pic.opaque);
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            EXPECT_EQ(visits[static_cast<std::size_t>(y) * im.width + x], pic.counts(x, y) ? 1 : 0) << x << "," << y;
+}
+
+TEST(ProbeOrder, TheGeneratorDrawsEveryNumberBelowItsBoundAndNoOther) {
+    for (const int n : {1, 2, 3, 7, 100, 1000}) {
+        SCOPED_TRACE(n);
+        FixedSequence scaled(kCornerSampleSeed), remainder(0x9E3779B9u);
+        std::vector<int> scaledSeen(static_cast<std::size_t>(n), 0), remainderSeen(scaledSeen);
+        for (int i = 0; i < 40 * n; ++i) {
+            const int a = scaled.Below(n), b = remainder.BelowByRemainder(n);
+            ASSERT_TRUE(a >= 0 && a < n) << a;
+            ASSERT_TRUE(b >= 0 && b < n) << b;
+            ++scaledSeen[static_cast<std::size_t>(a)];
+            ++remainderSeen[static_cast<std::size_t>(b)];
+        }
+        // Forty draws a number on average: none may be missed, none drawn most of the time.
+        for (int k = 0; k < n; ++k) {
+            EXPECT_GT(scaledSeen[static_cast<std::size_t>(k)], 0) << k;
+            EXPECT_GT(remainderSeen[static_cast<std::size_t>(k)], 0) << k;
+            if (n > 1) {
+                EXPECT_LT(scaledSeen[static_cast<std::size_t>(k)], 30 * n) << k;
+                EXPECT_LT(remainderSeen[static_cast<std::size_t>(k)], 30 * n) << k;
+            }
+        }
+    }
+}
 
 constexpr Tolerance kDelta{0x20, 0x30, 0x40};  // the program's "203040"
 constexpr int kWidth = 300, kHeight = 200, kSide = 16;
@@ -81,6 +152,75 @@ TEST(ProbeOrder, ProbesThatGiveUpThePositionsTheFirstOnesLetThroughComeFirst) {
             EXPECT_EQ(old->color, p.color);
         }
     }
+}
+
+// Probes at offsets 0 .. n-1 of one-row planes, each holding for the value 100 alone.
+std::vector<PlanarProbe> ProbesFor100(int n) {
+    std::vector<PlanarProbe> probes;
+    const int lo[3] = {100, 100, 100}, hi[3] = {100, 100, 100};
+    for (int i = 0; i < n; ++i) probes.push_back(ProbeBetween(i, lo, hi));
+    return probes;
+}
+
+std::vector<int> Offsets(const ExactOrder& order) {
+    std::vector<int> out;
+    for (int i = 0; i < order.count(); ++i) out.push_back(order.data()[i].offset);
+    return out;
+}
+
+std::vector<int> Identity(int n) {
+    std::vector<int> out(static_cast<std::size_t>(n));
+    std::iota(out.begin(), out.end(), 0);
+    return out;
+}
+
+// A position at 0 of planes that hold 100 everywhere but at `fails` (one channel each, in turn).
+void LearnFrom(ExactOrder& order, int n, const std::vector<int>& fails) {
+    std::vector<std::uint8_t> planes[3];
+    for (auto& plane : planes) plane.assign(static_cast<std::size_t>(n), 100);
+    for (std::size_t i = 0; i < fails.size(); ++i) planes[i % 3][static_cast<std::size_t>(fails[i])] = 99;
+    order.Learn(planes[0].data(), planes[1].data(), planes[2].data(), 0);
+}
+
+TEST(ExactOrder, TheFirstProbeFailedAfterTheHardRunsOnesMovesUpAndTheFirstLearntStay) {
+    static_assert(ExactOrder::kLearntAt == 2 && ExactOrder::kMostLearnt == 8 && ExactOrder::kHardAfter == 32);
+    const int n = 48;
+    const std::vector<PlanarProbe> probes = ProbesFor100(n);
+    ExactOrder order(probes);
+    struct Step {
+        std::vector<int> fails;    // the probes the position fails
+        std::vector<int> leading;  // the order's first twelve probes after it
+    };
+    const Step steps[] = {
+        {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},            // holds every probe: nothing learnt
+        {{45, 40}, {0, 1, 40, 2, 3, 4, 5, 6, 7, 8, 9, 10}},      // the first of the rest it fails
+        {{5, 20}, {0, 1, 40, 2, 3, 4, 5, 6, 7, 8, 9, 10}},       // fails only probes a hard run held
+        {{33}, {0, 1, 40, 33, 2, 3, 4, 5, 6, 7, 8, 9}},          // learnt after those before
+        {{34}, {0, 1, 40, 33, 34, 2, 3, 4, 5, 6, 7, 8}},
+        {{35}, {0, 1, 40, 33, 34, 35, 2, 3, 4, 5, 6, 7}},
+        {{36}, {0, 1, 40, 33, 34, 35, 36, 2, 3, 4, 5, 6}},
+        {{37}, {0, 1, 40, 33, 34, 35, 36, 37, 2, 3, 4, 5}},
+        {{38}, {0, 1, 40, 33, 34, 35, 36, 37, 38, 2, 3, 4}},
+        {{39}, {0, 1, 40, 33, 34, 35, 36, 37, 38, 39, 2, 3}},    // eight learnt
+        {{47}, {0, 1, 40, 33, 34, 35, 36, 37, 38, 47, 39, 2}},   // the last one gives way
+        {{46, 23}, {0, 1, 40, 33, 34, 35, 36, 37, 38, 23, 47, 39}},  // pushed among the rest, 23 comes first
+    };
+    for (const Step& step : steps) {
+        LearnFrom(order, n, step.fails);
+        const std::vector<int> offsets = Offsets(order);
+        EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 12), step.leading);
+        std::vector<int> sorted = offsets;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, Identity(n)) << "the same probes, each once";
+    }
+}
+
+TEST(ExactOrder, FewProbesAreNeverHard) {
+    const std::vector<PlanarProbe> probes = ProbesFor100(ExactOrder::kHardAfter);
+    ExactOrder order(probes);
+    EXPECT_EQ(order.probesBeforeHard(), ExactOrder::kHardAfter);
+    LearnFrom(order, ExactOrder::kHardAfter, {31});
+    EXPECT_EQ(Offsets(order), Identity(ExactOrder::kHardAfter));
 }
 
 }  // namespace
