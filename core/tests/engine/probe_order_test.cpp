@@ -1,7 +1,9 @@
 // The ordering policy's pieces: the scattered order visits every pixel once; the generator
 // reaches every number below its bound and no other; front-loading moves to the front the
 // probes that give up the positions the first probes let through, the others keeping their
-// order; an exact scan learns which probe to try early, and where the probes learnt stand.
+// order, and leaves it where nothing is to gain or too few positions to sample; two probes
+// come before the first look where the first holds in many runs; an exact scan learns
+// which probe to try early, and where the probes learnt stand.
 // Whole searches over dark, smooth frames: pic_search_property_test.cpp.
 #include "probe_order.h"
 
@@ -116,6 +118,7 @@ TEST(ProbeOrder, ProbesThatGiveUpThePositionsTheFirstOnesLetThroughComeFirst) {
         Image frame;
         std::vector<Probe> probes;
         std::vector<int> front;  // the probes expected first, in any order; none: unchanged
+        Rect corners{0, 0, kWidth - kSide + 1, kHeight - kSide + 1};
     };
     // Greys 0x14 and 0x30 both lie within the tolerance of 0x20; 0x50 only of 0x30 (red
     // differs by 0x3C from 0x14), black only of 0x14.
@@ -126,12 +129,14 @@ TEST(ProbeOrder, ProbesThatGiveUpThePositionsTheFirstOnesLetThroughComeFirst) {
          Probes(0x20, {{25, Grey(0x50)}, {33, Grey(0x00)}}), {25, 33}},
         {"a bright frame that the first probes give up already", TwoGreys(0xC8, 0xC8, kWidth),
          Probes(0x14, {{30, Grey(0xC8)}}), {}},
+        {"a flat dark frame that no probe tells apart", TwoGreys(0x14, 0x14, kWidth), Probes(0x14, {}), {}},
+        {"a flat dark frame searched in too small a part to sample", TwoGreys(0x14, 0x14, kWidth),
+         Probes(0x14, {{30, Grey(0xC8)}}), {}, {0, 0, 100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Probe> probes = c.probes;
-        const bool changed = FrontLoadForHardPositions(probes, kWidth, c.frame,
-                                                       {0, 0, kWidth - kSide + 1, kHeight - kSide + 1}, kDelta);
+        const bool changed = FrontLoadForHardPositions(probes, kWidth, c.frame, c.corners, kDelta);
         EXPECT_EQ(changed, !c.front.empty());
         ASSERT_EQ(probes.size(), c.probes.size());
         // The moved probes first, then all the others in their old order.
@@ -151,6 +156,34 @@ TEST(ProbeOrder, ProbesThatGiveUpThePositionsTheFirstOnesLetThroughComeFirst) {
             ASSERT_NE(old, c.probes.end());
             EXPECT_EQ(old->color, p.color);
         }
+    }
+}
+
+TEST(ProbeOrder, TwoProbesComeBeforeTheFirstLookWhereTheFirstHoldsInATenthOfTheRunsOrMore) {
+    struct Case {
+        const char* name;
+        Image frame;
+        Pixel first;  // the first probe's colour, at the corner
+        Rect corners;
+        double leastShare, mostShare;
+        int probes;
+    };
+    const Rect all{0, 0, kWidth - kSide + 1, kHeight - kSide + 1};
+    const Case cases[] = {
+        {"it holds everywhere", TwoGreys(0x14, 0x14, kWidth), Grey(0x14), all, 1.0, 1.0, 2},
+        {"it holds nowhere", TwoGreys(0x14, 0x14, kWidth), Grey(0xC8), all, 0.0, 0.0, 1},
+        {"it holds on the left half", TwoGreys(0x14, 0xC8, kWidth / 2), Grey(0x14), all, 0.4, 0.8, 2},
+        {"it holds in a narrow strip", TwoGreys(0x14, 0xC8, 4), Grey(0x14), all, 0.0, 0.05, 1},
+        {"too few corners to sample", TwoGreys(0x14, 0x14, kWidth), Grey(0x14), {0, 0, 100, 100}, 0.0, 0.0, 1},
+    };
+    constexpr int kLanes = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probe first{0, c.first};
+        const double share = FirstProbeRunShare(first, kWidth, c.frame, c.corners, kDelta, kLanes);
+        EXPECT_GE(share, c.leastShare);
+        EXPECT_LE(share, c.mostShare);
+        EXPECT_EQ(ProbesBeforeFirstLook(first, kWidth, c.frame, c.corners, kDelta, kLanes), c.probes);
     }
 }
 
