@@ -86,15 +86,15 @@ struct Plan {
     int probeCount() const { return kind == PlanKind::kPacked ? static_cast<int>(packed.size()) : static_cast<int>(planar.size()); }
 };
 
-// Where a planar scan (kExact, kCounted) reads row y of corners: its plane rows, made by
-// PlanarRow, from `at` on (corner x at at + x), in runs of the planar kernel's lanes from the
-// corners' left edge, so that a run holds whole groups of the filters; runs [first, end)
-// hold the corners [xa, xb).
+// Where a planar scan (kExact, kCounted) reads row y of corners on the byte planes, in runs
+// of the planar kernel's lanes counted from the corners' left edge, so that a run holds
+// whole groups of the filters.
 struct PlanarRow {
-    std::ptrdiff_t at = 0;
-    int first = 0;
+    std::ptrdiff_t at = 0;  // corner x of the row reads the planes from at + x
+    int first = 0;          // runs [first, end) hold the corners [xa, xb)
     int end = 0;
 };
+// Makes the plane rows that row y of corners reads (FramePlanes::Make) and says where they are.
 PlanarRow MakePlanarRow(const Plan& plan, int y, int xa, int xb);
 
 // The plan for `pic` in `frame`, or none when it cannot stand in the area.
