@@ -50,7 +50,7 @@ void OnThreads(bool two, Work&& work) {
 BestSearch Prepare(const Image& frame, const PicTemplate& pic, const SearchOptions& options, Rect area,
                    FramePlanes& planes, std::vector<Probe>& probes) {
     BestSearch search;
-    search.corners = {area.left, area.top, area.right - pic.image.width + 1, area.bottom - pic.image.height + 1};
+    search.corners = CornerRect(area, pic.image.width, pic.image.height);
     search.dir = options.dir;
     search.counted = pic.opaque;
     search.kernels = &KernelsForSearch();

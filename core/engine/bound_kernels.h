@@ -8,10 +8,10 @@
 
 namespace engine {
 
-// One test: it holds where the plane byte at `offset` from the lane's own place is at least
+// A bound test (BoundTest, mismatch_bound.h) placed on the planes: it holds where the plane byte at `offset` from the lane's own place is at least
 // the threshold (signed), which is held four times over so that a vector can be filled from
 // it in one load. A test "byte > c" has the threshold c + 1.
-struct BoundProbe {
+struct PlacedBoundTest {
     std::int32_t offset = 0;
     std::uint32_t threshold4 = 0;
 };
@@ -20,7 +20,7 @@ struct BoundProbe {
 // `maxMiss` of the tests hold at byte `at` + i of `base` (signed bytes), and clears every
 // other bit of the kernel's lanes. `maxMiss` is below 32767. Bytes are read from `at` up to
 // 31 past the last lane alive.
-using BoundKernelFn = void (*)(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count,
+using BoundKernelFn = void (*)(const std::int8_t* base, std::ptrdiff_t at, const PlacedBoundTest* tests, int count,
                                int maxMiss, std::uint64_t* alive);
 
 // The most lanes of any kernel, in words of alive bits.

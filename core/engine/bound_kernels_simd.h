@@ -102,7 +102,7 @@ inline void CountTestsBody(const Tests& tests, const std::uint8_t* first, int co
 // itself (one instruction per vector and test where AVX is there); the compares' all-ones
 // bytes count them down from zero, and the tests held in a chunk are its length less them.
 struct OneByteTests {
-    const engine::BoundProbe* probes;
+    const engine::PlacedBoundTest* probes;
     struct Prepared {
         std::ptrdiff_t offset;
         Vec threshold;
@@ -114,7 +114,7 @@ struct OneByteTests {
     static Vec Held(int n, Vec acc) { return Add8(Broadcast(static_cast<std::uint8_t>(n)), acc); }
 };
 
-inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::BoundProbe* probes, int count,
+inline void BoundCountBody(const std::int8_t* base, std::ptrdiff_t at, const engine::PlacedBoundTest* probes, int count,
                            int maxMiss, std::uint64_t* alive) {
     CountTestsBody(OneByteTests{probes}, reinterpret_cast<const std::uint8_t*>(base + at), count, maxMiss, alive);
 }

@@ -49,6 +49,12 @@ struct Rect {
 // The part of `r` inside a width x height image; reversed rectangles come out empty.
 Rect ClipRect(Rect r, int width, int height);
 
+// Where the top-left corner of a width x height template may stand for the template to lie
+// wholly inside `area`; empty when it does not fit.
+inline Rect CornerRect(Rect area, int width, int height) {
+    return {area.left, area.top, area.right - width + 1, area.bottom - height + 1};
+}
+
 // A copy of the part of `image` inside `r` (clipped); empty when nothing is left.
 Image Crop(const Image& image, Rect r);
 

@@ -37,7 +37,7 @@ void PlanarCount(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_
     matches[0] = static_cast<std::uint16_t>(inside);
 }
 
-bool BoundHolds(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss) {
+bool BoundHolds(const std::int8_t* base, std::ptrdiff_t at, const PlacedBoundTest* probes, int count, int maxMiss) {
     int held = 0;
     for (int i = 0; i < count; ++i)
         if (base[at + probes[i].offset] >= static_cast<std::int8_t>(probes[i].threshold4) && ++held > maxMiss)
@@ -45,7 +45,7 @@ bool BoundHolds(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* pr
     return true;
 }
 
-void BoundCount(const std::int8_t* base, std::ptrdiff_t at, const BoundProbe* probes, int count, int maxMiss,
+void BoundCount(const std::int8_t* base, std::ptrdiff_t at, const PlacedBoundTest* probes, int count, int maxMiss,
                 std::uint64_t* alive) {
     alive[0] = (alive[0] & 1u) != 0 && BoundHolds(base, at, probes, count, maxMiss) ? 1u : 0u;
 }

@@ -2,27 +2,46 @@
 // per channel and a required fraction of matching pixels. Same results as the plain
 // position-by-position comparison (see reference_search.h), only faster.
 //
-// The search, in order (pic_search.cpp drives it). It takes one kernel table when it starts,
-// ActiveKernels() in engine_kernels.h: the processor's widest instruction set, or a lower one
-// that TM_SIMD or a test forces; every kernel below is that table's. Each instruction set's
-// table and kernels are in a file of its own: kernels_plain.cpp, kernels_sse2.cpp,
-// kernels_avx2.cpp (the vector bodies shared by both: *_simd.h, row_kernels_sse2.h).
-//  1. color_sample.cpp: how often colours occur in the area, from a sparse sample.
-//  2. probe_order.cpp: the template's counted pixels as probes, rarest colours first.
-//  3. frame_planes.cpp: the area as red, green and blue byte planes, rows made when first read
-//     (the table's splitChannels).
-//  4. range_filter.cpp, where mismatches are allowed: colour ranges of 4 x 4 template blocks,
-//     chosen on a sample of the frame, that give up whole 4 x 4 groups of positions (the
-//     range images made by pickPixels and pickGroups, the groups filtered by `range`).
-//  5. mismatch_bound.cpp, likewise: tests of one channel per template pixel, on pixel planes
-//     and 2 x 2 pair planes (flipBytes, pairRow), counted by the bound kernels (`bound`,
-//     bound_kernels.h).
-//  6. Large scans with threads = 2: the planes made whole, the second half of the rows on a
-//     second thread (FindFirstPic stops it once the first half finds a match).
-//  7. Per row, the range filter, then the pair tests, then the pixel tests give up positions;
-//     the exact check counts the rest's mismatches against the allowance: the planar kernels
-//     (`planar`, planar_kernels.h) or, for templates too large for their counters, the
-//     packed kernel on the frame (match_kernels.h).
+// The search, stop by stop. It takes one kernel table when it starts, ActiveKernels() in
+// engine_kernels.h: the processor's widest instruction set, or a lower one that TM_SIMD or a
+// test forces; every kernel below is that table's. Each instruction set's table and kernels
+// are in a file of its own: kernels_plain.cpp, kernels_sse2.cpp, kernels_avx2.cpp (the
+// vector bodies shared by both: *_simd.h, row_kernels_sse2.h).
+//  1. pic_search.cpp, FindFirstPic / FindAllPics / FindFirstAmong: one SearchFrame for all
+//     the pictures, a plan per picture, its rows scanned in scan order.
+//  2. search_plan.cpp, SearchFrame: the clipped area, its colour sample (color_sample.cpp),
+//     the byte planes (frame_planes.cpp, rows made when first read, the table's
+//     splitChannels) and, for mismatches, the range images and bound planes.
+//  3. search_plan.cpp, MakePlan: the plan's kind (PlanKind), decided once, and its probes,
+//     rarest colours first (probe_order.cpp: OrderProbes, RankedProbeCount).
+//     - kExact (sim 1.0): the probes that give up the frame's hard positions moved to the
+//       front (FrontLoadForHardPositions), and whether the row kernel tests two probes
+//       before its first look at a run (ProbesBeforeFirstLook).
+//     - kCounted (sim below 1): the bound tests (mismatch_bound.cpp: ChooseBoundTests) placed
+//       on the pixel and pair planes, and the range blocks (range_filter.cpp:
+//       MakeRangeBlocks) where they give up enough groups.
+//     - kPacked: templates too large for the planar counters (kMaxPlanarProbes).
+//  4. pic_search.cpp, ScanSplit: a large scan with threads = 2 makes the planes whole and
+//     scans the second half of the rows on a second thread (FindFirstPic stops it once the
+//     first half finds a match).
+//  5. One scan per kind, a row at a time, giving matches to a MatchSink (row_scan.h):
+//     - exact_scan.cpp, ExactScan: the row kernel (`planar.exactRow`) walks the row with
+//       the first probes of the ExactOrder (probe_order.h) and stops at each run that holds
+//       them; the counting kernel (`planar.match`) finishes that run, and a position that
+//       fails late teaches the order which probe to try early.
+//     - counted_scan.cpp, CountedScan: the range filter (RangeGroupFilter, scan_filters.cpp,
+//       the table's `range`) gives up groups of 4 x 4 corners; the pair bound tests
+//       (PairBoundFilter, on 2 x 2 groups) and then the pixel bound tests (the table's
+//       `bound`, bound_kernels.h) give up corners whose mismatches certainly exceed the
+//       allowance; the counting planar kernel (`planar.match`) counts the rest.
+//     - packed_scan.cpp, PackedScan: the range filter, then the packed kernel on the frame
+//       (match_kernels.h), one position at a time.
+//
+// The probe-like types: a Probe (match_kernels.h) is a counted template pixel, its offset in
+// the frame and its colour; a PlanarProbe (planar_kernels.h) is the same pixel on the byte
+// planes, with its accepted range per channel; a BoundTest (mismatch_bound.h) is one
+// channel's "frame beyond the tolerance" test of a template pixel; a PlacedBoundTest
+// (bound_kernels.h) is that test placed on a pixel or pair plane for the bound kernel.
 #pragma once
 
 #include <cstddef>

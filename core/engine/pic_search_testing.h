@@ -22,6 +22,9 @@ long long BoundRunsForTests();
 // How many runs of positions exact searches have finished after they held the first
 // probes (probe_order.h).
 long long HardRunsForTests();
+// How many scans so far were of templates too large for the planar counters, counted one
+// position at a time on the frame (PackedScan).
+long long PackedScansForTests();
 // How many exact searches so far moved probes to the front for the hard positions of
 // their frame (probe_order.h).
 long long FrontLoadedPlansForTests();

@@ -16,7 +16,7 @@ bool SameImage(const Image& a, const Image& b) {
 Rect CornersOf(const Image& frame, const PicTemplate& pic, const SearchOptions& options) {
     const Rect a = ClipRect(options.area, frame.width, frame.height);
     if (a.empty() || pic.image.empty() || pic.image.width > a.width() || pic.image.height > a.height()) return {};
-    return {a.left, a.top, a.right - pic.image.width + 1, a.bottom - pic.image.height + 1};
+    return CornerRect(a, pic.image.width, pic.image.height);
 }
 
 bool Inside(const std::vector<Rect>& rects, int x, int y) {

@@ -10,7 +10,7 @@ namespace {
 Rect CornerArea(const Image& frame, const PicTemplate& pic, Rect area) {
     Rect a = ClipRect(area, frame.width, frame.height);
     if (a.empty() || pic.image.empty()) return {};
-    return {a.left, a.top, a.right - pic.image.width + 1, a.bottom - pic.image.height + 1};
+    return CornerRect(a, pic.image.width, pic.image.height);
 }
 
 }  // namespace

@@ -247,6 +247,34 @@ void OneChannelMismatchesRightAtTheAllowedCount() {
     EXPECT_EQ(atItsPlace, exactRounds);
 }
 
+void TemplatesTooLargeForThePlanarCounters() {
+    // More counted pixels than the planar kernels' counters hold: the packed probes are
+    // compared on the frame itself, after the range filter where mismatches are allowed.
+    // Cut-outs with noise (present at 0.9, absent at 1.0) or from another texture (absent).
+    Scenes scenes(31337);
+    const long long before = PackedScansForTests();
+    int found = 0, searches = 0;
+    for (int round = 0; round < 4; ++round) {
+        const Image frame = scenes.Textured(scenes.Between(184, 200), scenes.Between(184, 190), true);
+        const Image other = scenes.Textured(frame.width, frame.height, true);
+        Image cut = scenes.CutOfEither(frame, other, 180, 180, 3);
+        for (Pixel& p : cut.pixels)
+            if (scenes.Between(0, 29) == 0) p ^= 0x808080;
+        PicTemplate pic = PrepareTemplate(std::move(cut));
+        ASSERT_GT(pic.opaque, kMaxPlanarProbes);
+        const PicTemplate* pics[] = {&pic};
+        for (double sim : {1.0, 0.9}) {
+            const SearchOptions options{.area = {0, 0, frame.width, frame.height}, .delta = {0x20, 0x30, 0x40},
+                                        .sim = sim, .dir = ScanDirFrom(round)};
+            ASSERT_TRUE(AgreesWithTheDefinition(frame, pics, options, found)) << "round " << round << " sim " << sim;
+            ++searches;
+        }
+    }
+    EXPECT_GE(PackedScansForTests() - before, 2 * searches);  // FindFirstPic and FindAllPics
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, searches);
+}
+
 const bool kAdded = engine_tests::AddProperties({
     {"PicSearch_RandomScenes", RandomScenes},
     {"PicSearch_TwoThreads", TwoThreads},
@@ -254,6 +282,7 @@ const bool kAdded = engine_tests::AddProperties({
     {"PicSearch_TexturedScreens", TexturedScreens},
     {"PicSearch_ExactSearchesOverDarkFrames", ExactSearchesOverDarkFrames},
     {"PicSearch_OneChannelMismatchesRightAtTheAllowedCount", OneChannelMismatchesRightAtTheAllowedCount},
+    {"PicSearch_TemplatesTooLargeForThePlanarCounters", TemplatesTooLargeForThePlanarCounters},
 });
 
 TEST(PicSearch, TransparentCornersIgnoreThatColour) {

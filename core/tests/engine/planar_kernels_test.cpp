@@ -178,7 +178,7 @@ TEST(BoundKernels, EveryInstructionSetCountsLikeThePlainLoop) {
             for (auto& v : plane) v = static_cast<std::int8_t>(std::clamp(base + between(-30, 30), -128, 127));
             // Enough tests for several chunks of 64 on some rounds, constants around the
             // plane's values so that about half of them hold.
-            std::vector<BoundProbe> probes(static_cast<std::size_t>(between(1, between(0, 3) == 0 ? 400 : 90)));
+            std::vector<PlacedBoundTest> probes(static_cast<std::size_t>(between(1, between(0, 3) == 0 ? 400 : 90)));
             for (auto& q : probes) {
                 q.offset = between(0, kRows - 2) * kStride + between(0, 150);
                 const int threshold = std::clamp(base + between(-30, 30), -128, 127);
