@@ -18,11 +18,11 @@ std::uint32_t PlanarMatch(const std::uint8_t* r, const std::uint8_t* g, const st
 }
 
 int PlanarExactRow(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                   std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                   const PlanarProbe* probes, int count, int /*together: one lane has no guess to lose*/,
+                   std::ptrdiff_t step, int runs, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                   const PlanarProbe* probes, int count, int /*probesBeforeLook: one lane has no guess to lose*/,
                    std::uint32_t* found) {
-    for (int s = from; s < spans; ++s) {
-        if (PlanarMatch(r, g, b, at + s * step, probes, count, 0, RunAlive(s, spans, firstAlive, lastAlive, 1u))) {
+    for (int s = from; s < runs; ++s) {
+        if (PlanarMatch(r, g, b, at + s * step, probes, count, 0, RunAlive(s, runs, firstAlive, lastAlive, 1u))) {
             *found = 1;
             return s;
         }

@@ -43,19 +43,19 @@ using PlanarKernelFn = std::uint32_t (*)(const std::uint8_t* r, const std::uint8
                                          std::ptrdiff_t at, const PlanarProbe* probes, int count, int maxMiss,
                                          std::uint32_t alive);
 
-// Exact matches (no mismatch allowed) along a row: `spans` runs of `lanes` positions, the
+// Exact matches (no mismatch allowed) along a row: `runs` runs of `lanes` positions, the
 // run s at `at` + s * step (step is lanes or -lanes: the row in its scan order), all
 // positions of each looked at but those clear in `firstAlive` (run 0) and `lastAlive` (the
 // last run). From run `from` on, the first run with a match: its number, and its matching
 // positions as bits in *found; -1 if none. One call a row rather than one a run: an exact
 // search gives up most runs at their first probe, where the call cost as much as the work.
-// `together` (1 or 2) probes are tested before the first look whether any position of a
+// `probesBeforeLook` (1 or 2) probes are tested before the first look whether any position of a
 // run is left: 2 where the first probe alone leaves some in many runs, so that whether a
 // run ends there is hard to foretell and the wrong guess costs more than the second probe.
 // Any value gives the same answer.
 using PlanarExactRowFn = int (*)(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
-                                 std::ptrdiff_t at, std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive,
-                                 std::uint32_t lastAlive, const PlanarProbe* probes, int count, int together,
+                                 std::ptrdiff_t at, std::ptrdiff_t step, int runs, int from, std::uint32_t firstAlive,
+                                 std::uint32_t lastAlive, const PlanarProbe* probes, int count, int probesBeforeLook,
                                  std::uint32_t* found);
 
 // Which positions of run s of a row (PlanarExactRowFn) are looked at: all `all` lanes,
@@ -63,10 +63,10 @@ using PlanarExactRowFn = int (*)(const std::uint8_t* r, const std::uint8_t* g, c
 // row. Internal linkage: each instruction set's file compiles its own copy, so no copy
 // built for AVX2 can be the one the plain code calls.
 namespace {
-inline std::uint32_t RunAlive(int s, int spans, std::uint32_t firstAlive, std::uint32_t lastAlive, std::uint32_t all) {
-    if (s >= spans) return 0;
+inline std::uint32_t RunAlive(int s, int runs, std::uint32_t firstAlive, std::uint32_t lastAlive, std::uint32_t all) {
+    if (s >= runs) return 0;
     const std::uint32_t alive = s == 0 ? firstAlive & all : all;
-    return s == spans - 1 ? alive & lastAlive : alive;
+    return s == runs - 1 ? alive & lastAlive : alive;
 }
 }  // namespace
 

@@ -56,28 +56,28 @@ inline std::uint32_t ExactRun(const std::uint8_t* r, const std::uint8_t* g, cons
 // Exact matches along a row (PlanarExactRowFn), the runs two at a time, side by side: one
 // look after each probe whether any position of either is left. Over a smooth area whether
 // a run is given up after a probe is hard to foretell, and a wrong guess costs more than a
-// probe; two runs a look halve the guesses. kTogether probes (0 to 2, at most count) come
+// probe; two runs a look halve the guesses. kBeforeLook probes (0 to 2, at most count) come
 // before the first look.
-template <int kTogether>
+template <int kBeforeLook>
 inline int ExactRowPairs(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                         std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                         std::ptrdiff_t step, int runs, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
                          const engine::PlanarProbe* probes, int count, std::uint32_t* found) {
     const std::uint32_t all = ~0u >> (32 - kLanes);
-    for (int s = from; s < spans; s += 2) {
-        const std::uint32_t alive0 = engine::RunAlive(s, spans, firstAlive, lastAlive, all);
-        const std::uint32_t alive1 = engine::RunAlive(s + 1, spans, firstAlive, lastAlive, all);
+    for (int s = from; s < runs; s += 2) {
+        const std::uint32_t alive0 = engine::RunAlive(s, runs, firstAlive, lastAlive, all);
+        const std::uint32_t alive1 = engine::RunAlive(s + 1, runs, firstAlive, lastAlive, all);
         const std::ptrdiff_t at0 = at + s * step, at1 = alive1 != 0 ? at0 + step : at0;  // no run past the row
         Vec in0, in1;
-        if constexpr (kTogether == 2) {
+        if constexpr (kBeforeLook == 2) {
             in0 = EqZero(Or(Outside(r, g, b, at0, probes[0]), Outside(r, g, b, at0, probes[1])));
             in1 = EqZero(Or(Outside(r, g, b, at1, probes[0]), Outside(r, g, b, at1, probes[1])));
-        } else if constexpr (kTogether == 1) {
+        } else if constexpr (kBeforeLook == 1) {
             in0 = EqZero(Outside(r, g, b, at0, probes[0]));
             in1 = EqZero(Outside(r, g, b, at1, probes[0]));
         } else {
             in0 = in1 = EqZero(Zero());
         }
-        int i = kTogether;
+        int i = kBeforeLook;
         std::uint32_t m0 = LaneMask(in0) & alive0, m1 = LaneMask(in1) & alive1;
         for (; (m0 | m1) != 0 && i < count; ++i) {
             in0 = And(in0, EqZero(Outside(r, g, b, at0, probes[i])));
@@ -98,12 +98,12 @@ inline int ExactRowPairs(const std::uint8_t* r, const std::uint8_t* g, const std
 }
 
 inline int PlanarExactRowBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::ptrdiff_t at,
-                              std::ptrdiff_t step, int spans, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
-                              const engine::PlanarProbe* probes, int count, int together, std::uint32_t* found) {
-    if (together == 2 && count >= 2)
-        return ExactRowPairs<2>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
-    if (count >= 1) return ExactRowPairs<1>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
-    return ExactRowPairs<0>(r, g, b, at, step, spans, from, firstAlive, lastAlive, probes, count, found);
+                              std::ptrdiff_t step, int runs, int from, std::uint32_t firstAlive, std::uint32_t lastAlive,
+                              const engine::PlanarProbe* probes, int count, int probesBeforeLook, std::uint32_t* found) {
+    if (probesBeforeLook == 2 && count >= 2)
+        return ExactRowPairs<2>(r, g, b, at, step, runs, from, firstAlive, lastAlive, probes, count, found);
+    if (count >= 1) return ExactRowPairs<1>(r, g, b, at, step, runs, from, firstAlive, lastAlive, probes, count, found);
+    return ExactRowPairs<0>(r, g, b, at, step, runs, from, firstAlive, lastAlive, probes, count, found);
 }
 
 inline std::uint32_t PlanarMatchBody(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b,
