@@ -27,9 +27,8 @@
 namespace engine {
 namespace {
 
-// The sizes of the groups of corners, rising. Measured on the benchmark's frames at their
-// best share, windows of 8 x 8 gave up 60 to 100 % of their groups and windows of 4 x 4 88 to
-// 100 %; groups of 2 or of 16 added made the searches slower (docs/engine.md, the best match).
+// The sizes of the groups of corners, rising: windows of 8 x 8 and 4 x 4 give up most of
+// their groups, and groups of 2 or of 16 added cost more than they saved (docs/engine.md).
 constexpr int kGroupSizes[] = {4, 8};
 static_assert(std::size(kGroupSizes) <= SearchScratch::kWindowLevels);
 

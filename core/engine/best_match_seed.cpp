@@ -4,9 +4,8 @@
 // planar kernels, 32 corners a call), 256 more at the 1024 corners that matched most of them,
 // and all at the 16 best of those. The first 32 are the 16 rarest, which tell a place where
 // the picture stands from others at once, and 16 spread evenly over the rest: the rarest alone
-// often all lie in the part of a picture that changed, whose colours are new to the frame
-// (measured on the benchmark's frames, either kind alone left the scan up to 60 % more work
-// on some of them).
+// often all lie in the part of a picture that changed, whose colours are new to the frame,
+// and either kind alone leaves the scan more work on some frames (docs/engine.md).
 #include <algorithm>
 #include <utility>
 
