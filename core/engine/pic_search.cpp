@@ -4,8 +4,8 @@
 #include <atomic>
 #include <set>
 #include <thread>
-#include <utility>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "counted_scan.h"
@@ -40,29 +40,40 @@ public:
     // Gives sink the matching corners of `row` in scan order until it stops the scan; true
     // when it did.
     bool Row(CornerRow row, MatchSink sink) {
+        return Visit([&](auto& scan) { return scan.Row(row, sink); });
+    }
+    // Rows [from, to) of the plan, counted in scan order, checking `stop` between rows: the
+    // kind's scan is chosen once for them all, not once a row.
+    bool Rows(const Plan& plan, int from, int to, const std::atomic<bool>* stop, MatchSink sink) {
+        return Visit([&](auto& scan) {
+            for (int i = from; i < to; ++i) {
+                if (stop && stop->load(std::memory_order_relaxed)) return false;
+                const int y = RowsUp(plan.dir) ? plan.corners.bottom - 1 - i : plan.corners.top + i;
+                if (scan.Row({y, plan.corners.left, plan.corners.right}, sink)) return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    template <typename Scan>
+    bool Visit(Scan&& work) {
         return std::visit(
             [&](auto& scan) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(scan)>, std::monostate>)
                     return false;
                 else
-                    return scan.Row(row, sink);
+                    return work(scan);
             },
             scan_);
     }
 
-private:
     std::variant<std::monostate, ExactScan, CountedScan, PackedScan> scan_;
 };
 
 // Rows [from, to) of the plan, counted in scan order, until sink stops the scan (true).
 bool ScanRows(const Image& frame, const Plan& plan, int from, int to, const std::atomic<bool>* stop, MatchSink sink) {
-    PlanScan scan(plan, frame);
-    for (int i = from; i < to; ++i) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
-        const int y = RowsUp(plan.dir) ? plan.corners.bottom - 1 - i : plan.corners.top + i;
-        if (scan.Row({y, plan.corners.left, plan.corners.right}, sink)) return true;
-    }
-    return false;
+    return PlanScan(plan, frame).Rows(plan, from, to, stop, sink);
 }
 
 bool UseTwoThreads(const Plan& plan, const SearchOptions& options) {

@@ -123,14 +123,6 @@ std::optional<Plan> MakePlan(SearchFrame& frame, const PicTemplate& pic, const S
     return plan;
 }
 
-PlanarRow MakePlanarRow(const Plan& plan, int y, int xa, int xb) {
-    FramePlanes& p = *plan.planes;
-    p.Make(y - p.area.top, y - p.area.top + plan.rows);
-    const int lanes = plan.kernels->planar.lanes, x0 = plan.corners.left;
-    return {static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left, (xa - x0) / lanes,
-            (xb - x0 + lanes - 1) / lanes};
-}
-
 long long FrontLoadedPlansForTests() { return g_frontLoadedPlans.load(); }
 long long TwoTogetherPlansForTests() { return g_twoTogetherPlans.load(); }
 

@@ -10,6 +10,7 @@
 #include "bound_kernels.h"
 #include "color_sample.h"
 #include "engine_kernels.h"
+#include "frame_planes.h"
 #include "image.h"
 #include "match_kernels.h"
 #include "pic_search.h"
@@ -94,8 +95,15 @@ struct PlanarRow {
     int first = 0;          // runs [first, end) hold the corners [xa, xb)
     int end = 0;
 };
-// Makes the plane rows that row y of corners reads (FramePlanes::Make) and says where they are.
-PlanarRow MakePlanarRow(const Plan& plan, int y, int xa, int xb);
+// Makes the plane rows that row y of corners reads (FramePlanes::Make) and says where they
+// are. Inline: the scans call it once a row.
+inline PlanarRow MakePlanarRow(const Plan& plan, int y, int xa, int xb) {
+    FramePlanes& p = *plan.planes;
+    p.Make(y - p.area.top, y - p.area.top + plan.rows);
+    const int lanes = plan.kernels->planar.lanes, x0 = plan.corners.left;
+    return {static_cast<std::ptrdiff_t>(y - p.area.top) * p.stride - p.area.left, (xa - x0) / lanes,
+            (xb - x0 + lanes - 1) / lanes};
+}
 
 // The plan for `pic` in `frame`, or none when it cannot stand in the area.
 std::optional<Plan> MakePlan(SearchFrame& frame, const PicTemplate& pic, const SearchOptions& options);
